@@ -1,0 +1,68 @@
+include(GoogleTest)
+
+# batchjpeg_library(<name> FOLDER_SOURCES [EXCLUDE file...] LINKS ...): the library of one
+# source folder (every .cpp in it but the excluded ones), with a namespaced alias and
+# the repository root as its include root.
+function(batchjpeg_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  set(scope PUBLIC)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+  else()
+    # A folder with headers only so far.
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  add_library(batchjpeg::${name} ALIAS ${name})
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} ${scope} ${ARG_LINKS})
+endfunction()
+
+# batchjpeg_tests(LINKS ... [QT]): every test_*.cpp of the calling test folder becomes one
+# GoogleTest executable registered with CTest. QT tests get a main that starts a
+# QApplication on Qt's offscreen platform, so no display is needed.
+# Every fuzz_*.cpp becomes a libFuzzer target (BATCHJPEG_FUZZ) or, otherwise, a test
+# that replays the corpus folder corpus/<name>/ beside it.
+function(batchjpeg_tests)
+  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(source IN LISTS tests)
+    get_filename_component(stem ${source} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${source})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE
+      BATCHJPEG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      BATCHJPEG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    if(ARG_QT)
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/qt_test_main.cpp)
+      target_link_libraries(${target} PRIVATE ${ARG_LINKS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    else()
+      target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endforeach()
+
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
+  foreach(source IN LISTS fuzzers)
+    get_filename_component(stem ${source} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${source})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+    if(BATCHJPEG_FUZZ)
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
+      add_test(NAME ${target}_corpus
+        COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${stem})
+    endif()
+  endforeach()
+endfunction()

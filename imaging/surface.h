@@ -1,0 +1,49 @@
+// The drawing surface: an in-memory raster with a background colour. Its pixels are
+// 32-bit 0xFFRRGGBB values, row by row, so the window can wrap them in a QImage
+// (Format_RGB32) without copying to draw text on them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "imaging/picture.h"
+#include "platform/text.h"
+
+namespace bj::imaging {
+
+class Surface {
+ public:
+  explicit Surface(std::uint32_t background = 0xFFFFFFFF);
+
+  // Makes the raster again at the new size (below 1 counts as 1); old pixels stay at
+  // the top left as far as they fit, new area takes the background colour.
+  void SetSurfaceSize(int width, int height);
+  // Draws the picture stretched into exactly that rectangle; nothing without a picture.
+  void DrawPicture(const Picture* picture, int left, int top, int width, int height);
+  void ClearSurface();
+  // The 54-byte-header 24-bit bottom-up BMP file; 0 = own size, -p = p per cent (at
+  // least 10). Empty when the size is not positive.
+  Bytes ReadBackBitmap(int width, int height) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint32_t* pixels() { return pixels_.data(); }
+  const std::uint32_t* pixels() const { return pixels_.data(); }
+  std::uint32_t background() const { return background_; }
+
+ private:
+  int width_ = 1;
+  int height_ = 1;
+  std::uint32_t background_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// LoadPicture, SetSurfaceSize (width, then height), DrawPicture, UnloadPicture,
+// [beforeReadBack], ReadBackBitmap, ClearSurface. Note the argument order: height
+// before width. beforeReadBack lets the preview write its caption on the surface.
+Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int width,
+                    const std::function<void(Surface&)>& beforeReadBack = {});
+
+}  // namespace bj::imaging

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that batchjpeg needs to build, run and test.
+# Idempotent: a machine that already has every package returns at once.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libssl-dev
+  qt6-base-dev libgtest-dev
+  mate-backgrounds fonts-wqy-microhei
+  clang libclang-rt-14-dev
+)
+# Extra packages a caller may ask for (the benchmarks and the screenshot script).
+packages+=("$@")
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
