@@ -1,0 +1,15 @@
+// BMP decoding: 1, 4, 8, 16, 24 and 32 bits, RLE4/RLE8, bit fields, top-down and
+// bottom-up; "BM" files, and "BA" bitmap arrays (their first bitmap).
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/raster.h"
+
+namespace bj::imaging {
+
+// RGB (3 channels); a 32-bit file's fourth byte is dropped. Empty on any failure.
+std::optional<Raster> DecodeBmp(std::span<const std::uint8_t> bytes);
+
+}  // namespace bj::imaging

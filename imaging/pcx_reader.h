@@ -1,0 +1,14 @@
+// PCX decoding: 8 bits per plane (1 plane with palette, 3 planes RGB) and 1 bit per plane.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/raster.h"
+
+namespace bj::imaging {
+
+// RGB (3 channels). Empty on any failure.
+std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes);
+
+}  // namespace bj::imaging

@@ -1,0 +1,21 @@
+// PNG decoding through libpng, in the two forms the program needs: the picture loader
+// blends transparency onto white; the JPEG conversion corrects gamma for a 2.2 display
+// and drops alpha, keeping the stored colour values.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/raster.h"
+
+namespace bj::imaging {
+
+enum class PngUse {
+  Display,     // alpha blended onto white, no gamma correction
+  Conversion,  // gamma for display 2.2 (file gamma from sRGB/gAMA, else 0.45455), alpha dropped
+};
+
+// 1 channel for grey, 3 for colour; 16-bit samples reduced to 8. Empty on any failure.
+std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use);
+
+}  // namespace bj::imaging
