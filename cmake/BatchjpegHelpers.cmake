@@ -66,3 +66,19 @@ function(batchjpeg_tests)
     endif()
   endforeach()
 endfunction()
+
+# batchjpeg_embed(<target> SYMBOL <name> FILE <path> [DEPENDS <target>...]): adds the
+# bytes of FILE to <target> between the symbols <name>_begin and <name>_end. The file
+# is read at build time, and a change of it (or of a target it comes from) rebuilds
+# the carrier, so the program always carries the current bytes.
+function(batchjpeg_embed target)
+  cmake_parse_arguments(ARG "" "SYMBOL;FILE" "DEPENDS" ${ARGN})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${ARG_SYMBOL}.S)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSYMBOL=${ARG_SYMBOL} -DINPUT=${ARG_FILE} -DOUTPUT=${output}
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${ARG_FILE} ${ARG_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding ${ARG_SYMBOL}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()
