@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,20 @@ class Toolkit {
   virtual int RowCount(std::string_view list) = 0;
   virtual void DeleteAllRows(std::string_view list) = 0;
   virtual void ScrollToRow(std::string_view list, int index) = 0;
+  // Appends one row per entry, in order; an entry's texts go into columns 0, 1, ... .
+  // Same result as AppendRow then SetCell for each row, but an implementation that
+  // marshals calls should carry the whole batch to the window thread in one trip:
+  // filling a list of thousands of files row by row costs a round trip per cell.
+  // Callers keep each batch to a few hundred rows so the window stays responsive.
+  virtual void AppendRows(std::string_view list, std::span<const std::vector<Text>> rows) {
+    for (const std::vector<Text>& row : rows) {
+      if (row.empty()) continue;
+      const int index = AppendRow(list, row[0]);
+      for (std::size_t column = 1; column < row.size(); ++column) {
+        SetCell(list, index, static_cast<int>(column), row[column]);
+      }
+    }
+  }
 
   virtual void PopupMenu(std::string_view menu, Point screenPosition) = 0;
   virtual Point MousePosition() = 0;
