@@ -14,14 +14,26 @@ std::size_t CharStep(std::string_view s, std::size_t pos) {
   return 1;
 }
 
-std::size_t FindText(std::string_view haystack, std::string_view needle, std::size_t from) {
+namespace {
+
+// The search proper; start must be a character start. Splitting and replacing resume
+// right after a match, which is a character start too, so they never rescan the text
+// from its beginning.
+std::size_t FindFromCharStart(std::string_view haystack, std::string_view needle,
+                              std::size_t start) {
   if (needle.empty()) return std::string_view::npos;
-  std::size_t pos = 0;
-  while (pos < from && pos < haystack.size()) pos += CharStep(haystack, pos);
-  for (; pos < haystack.size(); pos += CharStep(haystack, pos)) {
+  for (std::size_t pos = start; pos < haystack.size(); pos += CharStep(haystack, pos)) {
     if (haystack.compare(pos, needle.size(), needle) == 0) return pos;
   }
   return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t FindText(std::string_view haystack, std::string_view needle, std::size_t from) {
+  std::size_t pos = 0;
+  while (pos < from && pos < haystack.size()) pos += CharStep(haystack, pos);
+  return FindFromCharStart(haystack, needle, pos);
 }
 
 bool ContainsText(std::string_view haystack, std::string_view needle) {
@@ -31,8 +43,8 @@ bool ContainsText(std::string_view haystack, std::string_view needle) {
 std::vector<std::string_view> SplitText(std::string_view s, std::string_view sep) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
-  for (std::size_t at = FindText(s, sep); at != std::string_view::npos;
-       at = FindText(s, sep, start)) {
+  for (std::size_t at = FindFromCharStart(s, sep, 0); at != std::string_view::npos;
+       at = FindFromCharStart(s, sep, start)) {
     pieces.push_back(s.substr(start, at - start));
     start = at + sep.size();
   }
@@ -44,8 +56,8 @@ Text ReplaceText(std::string_view s, std::string_view from, std::string_view to)
   Text out;
   out.reserve(s.size());
   std::size_t start = 0;
-  for (std::size_t at = FindText(s, from); at != std::string_view::npos;
-       at = FindText(s, from, start)) {
+  for (std::size_t at = FindFromCharStart(s, from, 0); at != std::string_view::npos;
+       at = FindFromCharStart(s, from, start)) {
     out.append(s.substr(start, at - start));
     out.append(to);
     start = at + from.size();
