@@ -21,6 +21,10 @@ namespace bj::ui {
 
 // The main window itself, where an operation takes a control name (caption, size).
 inline constexpr std::string_view kMainWindow = "窗口";
+// The second window, which shows one picture enlarged. Its left, top, width and
+// height (outer), text (caption) and picture (background) are properties like a
+// control's; Created is raised while LoadWindow loads it.
+inline constexpr std::string_view kZoomWindow = "放大窗口";
 
 // Control kinds as "find controls of a kind" names them.
 inline constexpr std::string_view kKindCheckBox = "选择框";
@@ -115,6 +119,15 @@ class Toolkit {
   virtual void SetTooltip(std::string_view control, std::string_view text) = 0;
   // Modal folder browser; the chosen folder's path, empty when cancelled.
   virtual Text BrowseFolder(std::string_view title) = 0;
+
+  // Second windows (kZoomWindow). LoadWindow makes a new one, not modal, owned by the
+  // main window, runs its Created handler, then shows it. The defaults are those of a
+  // toolkit without second windows.
+  virtual void LoadWindow(std::string_view /*window*/) {}
+  virtual bool IsWindowOpen(std::string_view /*window*/) { return false; }
+  virtual void CloseWindow(std::string_view /*window*/) {}
+  // Width of the primary screen in pixels.
+  virtual int ScreenWidth() { return 0; }
 };
 
 }  // namespace bj::ui
