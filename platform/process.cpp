@@ -1,0 +1,157 @@
+#include "platform/process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file.h"
+
+extern char** environ;
+
+namespace bj {
+
+namespace {
+
+int ExitStatusOf(int status) {
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ready_ = ::posix_spawnattr_init(&attr_) == 0;
+    if (!ready_) return;
+    // The child must not inherit a signal mask or ignored signals from whatever
+    // thread of ours starts it.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ready_ = ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+             ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
+             ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
+  bool ready() const { return ready_; }
+  const posix_spawnattr_t* get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  bool ready_;
+};
+
+}  // namespace
+
+ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text> arguments) {
+  std::vector<std::string> strings;
+  strings.reserve(arguments.size() + 1);
+  auto path = SysPath(program);
+  if (!path || path->empty()) return {SpawnStatus::kBadPath, -1, -1};
+  strings.push_back(std::move(*path));
+  for (const Text& argument : arguments) {
+    auto sys = SysPath(argument);
+    if (!sys || sys->find('\0') != std::string::npos) return {SpawnStatus::kBadPath, -1, -1};
+    strings.push_back(std::move(*sys));
+  }
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const SpawnAttributes attributes;
+  if (!attributes.ready()) return {SpawnStatus::kFailed, -1, -1};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ) != 0) {
+    return {SpawnStatus::kFailed, -1, -1};
+  }
+  const int pidfd = ::pidfd_open(pid, 0);
+  if (pidfd < 0) {
+    // Without a pidfd the child could not be waited for with a limit; do not leave it.
+    ::kill(pid, SIGKILL);
+    int ignored;
+    while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    return {SpawnStatus::kFailed, -1, -1};
+  }
+  return {SpawnStatus::kStarted, pid, pidfd};
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : status_(other.status_),
+      pid_(std::exchange(other.pid_, -1)),
+      pidfd_(std::exchange(other.pidfd_, -1)),
+      exitStatus_(other.exitStatus_) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    status_ = other.status_;
+    pid_ = std::exchange(other.pid_, -1);
+    pidfd_ = std::exchange(other.pidfd_, -1);
+    exitStatus_ = other.exitStatus_;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { Reset(); }
+
+void ChildProcess::Reset() {
+  if (pidfd_ >= 0) Wait();
+}
+
+std::optional<int> ChildProcess::TryWait() {
+  if (exitStatus_ || pidfd_ < 0) return exitStatus_;
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = ::waitpid(pid_, &status, WNOHANG);
+  } while (reaped < 0 && errno == EINTR);
+  if (reaped == 0) return std::nullopt;
+  // reaped < 0 means someone else reaped it: it has ended all the same.
+  exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : -1;
+  ::close(std::exchange(pidfd_, -1));
+  return exitStatus_;
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  while (pidfd_ >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd pfd{pidfd_, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    return TryWait();
+  }
+  return exitStatus_;
+}
+
+std::optional<int> ChildProcess::Wait() {
+  if (exitStatus_ || pidfd_ < 0) return exitStatus_;
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = ::waitpid(pid_, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : -1;
+  ::close(std::exchange(pidfd_, -1));
+  return exitStatus_;
+}
+
+bool ChildProcess::Kill(int signal) {
+  if (pidfd_ < 0 || exitStatus_) return false;
+  return ::pidfd_send_signal(pidfd_, signal, nullptr, 0) == 0;
+}
+
+}  // namespace bj
