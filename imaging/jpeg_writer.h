@@ -1,0 +1,41 @@
+// JPEG encoding through libjpeg, fed one row at a time so that a caller decoding its
+// source as it goes never holds the whole picture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace bj::imaging {
+
+struct JpegSettings {
+  bool grey = false;             // 1 grey component, else RGB stored as YCbCr 4:2:0
+  int quality = 75;              // 1-100, the library's scaling of its default tables
+  bool optimisedCoding = false;  // Huffman tables built for the picture (a second pass)
+  int smoothing = 0;             // 0-100, 0 = none
+};
+
+// Supplies the picture top row first, each row in the encoder's input form: width
+// bytes of grey, or width RGB triples.
+class JpegRowSource {
+ public:
+  // The next row, valid until the following call; null when the picture cannot be
+  // read any further.
+  virtual const std::uint8_t* NextRow() = 0;
+
+ protected:
+  ~JpegRowSource() = default;
+};
+
+enum class JpegWriteStatus {
+  kWritten,
+  kSourceFailed,  // NextRow gave null
+  kEncodeFailed,  // the library raised an error or memory ran out
+};
+
+// A baseline JPEG with the library's default JFIF header and no other marker, into out
+// (emptied first).
+JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings,
+                          JpegRowSource& rows, Bytes& out);
+
+}  // namespace bj::imaging

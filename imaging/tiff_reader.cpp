@@ -1,0 +1,114 @@
+#include "imaging/tiff_reader.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace bj::imaging {
+
+namespace {
+
+struct MemoryFile {
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t position = 0;
+};
+
+MemoryFile& FileOf(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+
+tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size) {
+  MemoryFile& file = FileOf(handle);
+  if (size <= 0 || file.position >= file.bytes.size()) return 0;
+  const std::uint64_t left = file.bytes.size() - file.position;
+  const std::uint64_t count = std::min<std::uint64_t>(left, static_cast<std::uint64_t>(size));
+  std::memcpy(buffer, file.bytes.data() + file.position, count);
+  file.position += count;
+  return static_cast<tmsize_t>(count);
+}
+
+tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+  MemoryFile& file = FileOf(handle);
+  std::uint64_t base = 0;
+  if (whence == SEEK_CUR) base = file.position;
+  if (whence == SEEK_END) base = file.bytes.size();
+  // Offsets are unsigned: a seek "backwards" from the end arrives as a huge value that
+  // wraps, which is what the caller meant.
+  file.position = base + offset;
+  return file.position;
+}
+
+int Close(thandle_t) { return 0; }
+
+toff_t Size(thandle_t handle) { return FileOf(handle).bytes.size(); }
+
+int Map(thandle_t, void**, toff_t*) { return 0; }
+
+void Unmap(thandle_t, void*, toff_t) {}
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+void SilenceLibrary() {
+  static const bool silenced = [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    return true;
+  }();
+  (void)silenced;
+}
+
+}  // namespace
+
+std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes) {
+  SilenceLibrary();
+  MemoryFile file{bytes};
+  // "m": no memory mapping, so libtiff never writes into the caller's bytes.
+  std::unique_ptr<TIFF, TiffCloser> tiff(
+      TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap));
+  if (!tiff) return std::nullopt;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
+    return std::nullopt;
+  }
+  char message[1024];
+  const auto rgbaBytes = RasterBytes(width, height, 4);
+  if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1) return std::nullopt;
+
+  Raster raster;
+  try {
+    raster.pixels.resize(*rgbaBytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  // libtiff fills 32-bit ABGR words; they are packed to RGB bytes in place below (each
+  // word is read before its bytes can be overwritten).
+  if (TIFFReadRGBAImageOriented(tiff.get(), width, height,
+                                reinterpret_cast<std::uint32_t*>(raster.pixels.data()),
+                                ORIENTATION_TOPLEFT, 0) != 1) {
+    return std::nullopt;
+  }
+  const std::size_t pixelCount = *rgbaBytes / 4;
+  std::uint8_t* pixels = raster.pixels.data();
+  for (std::size_t i = 0; i < pixelCount; ++i) {
+    std::uint32_t abgr;
+    std::memcpy(&abgr, pixels + i * 4, sizeof abgr);
+    pixels[i * 3] = static_cast<std::uint8_t>(TIFFGetR(abgr));
+    pixels[i * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(abgr));
+    pixels[i * 3 + 2] = static_cast<std::uint8_t>(TIFFGetB(abgr));
+  }
+  raster.pixels.resize(pixelCount * 3);
+  raster.width = static_cast<int>(width);
+  raster.height = static_cast<int>(height);
+  raster.channels = 3;
+  return raster;
+}
+
+}  // namespace bj::imaging

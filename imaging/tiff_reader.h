@@ -1,0 +1,17 @@
+// TIFF decoding through libtiff, from memory. libtiff never prints: its error and
+// warning handlers are removed before the first file is opened.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/raster.h"
+
+namespace bj::imaging {
+
+// RGB (3 channels) of the first image, whatever its layout or compression libtiff
+// reads; alpha is dropped. Empty when libtiff cannot open the bytes, the image lacks a
+// width or length, or it cannot be read.
+std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes);
+
+}  // namespace bj::imaging
