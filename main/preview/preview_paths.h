@@ -1,0 +1,21 @@
+// Names of the preview's own files. They live in the private runtime folder, never
+// under fixed names in a shared folder where another user could plant a link.
+#pragma once
+
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace bj::preview {
+
+// The file every preview fills with its source and then with the redrawn picture.
+inline constexpr std::string_view kPreviewWorkingName = "test.jpg";
+
+// The part after the last "/"; without the extension (from the last "." of that part,
+// dot included) when withExtension is false. "a/b.c.jpg" gives "b.c" without it.
+Text FileNameOf(std::string_view path, bool withExtension);
+
+// folder + FileNameOf(path, false) + "_1.jpg": where the preview's JPEG goes.
+Text PreviewResultPath(std::string_view folder, std::string_view path);
+
+}  // namespace bj::preview
