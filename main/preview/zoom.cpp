@@ -1,0 +1,95 @@
+#include "main/preview/zoom.h"
+
+#include <cmath>
+
+#include "imaging/picture.h"
+#include "main/preview/preview_controls.h"
+#include "platform/file.h"
+#include "platform/runtime_dir.h"
+
+namespace bj::preview {
+namespace {
+
+constexpr int kZoomTop = 20;
+constexpr int kTitleAndFrameHeight = 28;
+constexpr std::string_view kViewPictureMenuItem = "查看图片";
+
+}  // namespace
+
+int ZoomWindowLeft(std::int32_t pictureWidth, std::int32_t screenWidth) {
+  if (pictureWidth >= screenWidth) return 0;
+  const double halfPicture = std::trunc(static_cast<double>(pictureWidth) / 2.0);
+  return static_cast<int>(std::trunc(static_cast<double>(screenWidth) / 2.0 - halfPicture));
+}
+
+Text ZoomWindowCaption(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                       std::int64_t sizeInBytes) {
+  return "图片放大预览   【 " + IntToText(pictureWidth) + " X " + IntToText(pictureHeight) +
+         " 】  " + IntToText(sizeInBytes / 1024) + " kb";
+}
+
+ZoomLayout ComputeZoomLayout(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                             std::int64_t sizeInBytes, std::int32_t screenWidth) {
+  return ZoomLayout{.left = ZoomWindowLeft(pictureWidth, screenWidth),
+                    .top = kZoomTop,
+                    .outerWidth = pictureWidth,
+                    .outerHeight = pictureHeight + kTitleAndFrameHeight,
+                    .caption = ZoomWindowCaption(pictureWidth, pictureHeight, sizeInBytes)};
+}
+
+Text Zoom::ZoomFile() {
+  const RuntimeDir folder = PrivateRuntimeDir();
+  if (folder.status != RuntimeDirStatus::kReady) return {};
+  return folder.path + Text(kZoomFileName);
+}
+
+// Any open zoom window goes first, so at most one is ever open; the new one is loaded
+// with the main window as its owner and measures the file in its created handler.
+void Zoom::OpenZoomWindow(const std::function<void(const Text& zoomFile)>& fillZoomFile) {
+  if (toolkit_.IsWindowOpen(ui::kZoomWindow)) toolkit_.CloseWindow(ui::kZoomWindow);
+  const Text zoomFile = ZoomFile();
+  if (zoomFile.empty()) return;
+  fillZoomFile(zoomFile);
+  toolkit_.LoadWindow(ui::kZoomWindow);
+}
+
+// An empty picture box gives an empty zoom file, which the window then measures as
+// 0 x 0 and 0 kb.
+void Zoom::OpenFromPictureBox(std::string_view pictureBox) {
+  OpenZoomWindow([&](const Text& zoomFile) { WriteFile(zoomFile, toolkit_.GetPicture(pictureBox)); });
+}
+
+// A file that cannot be copied leaves the zoom file as it was, and the window shows
+// that earlier picture.
+void Zoom::OpenFromList() {
+  OpenZoomWindow([&](const Text& zoomFile) {
+    const int row = toolkit_.GetCurrentRow(kFileList);
+    if (row >= 0) CopyFile(toolkit_.GetCell(kFileList, row, kPathColumn), zoomFile);
+  });
+}
+
+void Zoom::OnZoomWindowCreated() {
+  const Text zoomFile = ZoomFile();
+  const std::int32_t width = imaging::PictureWidth(zoomFile);
+  const std::int32_t height = imaging::PictureHeight(zoomFile);
+  const ZoomLayout layout =
+      ComputeZoomLayout(width, height, FileSize(zoomFile), toolkit_.ScreenWidth());
+  toolkit_.SetTop(ui::kZoomWindow, layout.top);
+  toolkit_.SetLeft(ui::kZoomWindow, layout.left);
+  toolkit_.SetHeight(ui::kZoomWindow, layout.outerHeight);
+  toolkit_.SetWidth(ui::kZoomWindow, layout.outerWidth);
+  toolkit_.SetText(ui::kZoomWindow, layout.caption);
+  toolkit_.SetPicture(ui::kZoomWindow, ReadFile(zoomFile).value_or(Bytes()));
+}
+
+void AttachZoomHandlers(ui::Toolkit& toolkit, Zoom& zoom) {
+  using ui::Event;
+  toolkit.On(kSourcePicture, Event::LeftButtonReleased,
+             [&zoom] { zoom.OpenFromPictureBox(kSourcePicture); });
+  toolkit.On(kResultPicture, Event::LeftButtonReleased,
+             [&zoom] { zoom.OpenFromPictureBox(kResultPicture); });
+  toolkit.On(kViewPictureMenuItem, Event::Selected, [&zoom] { zoom.OpenFromList(); });
+  toolkit.On(ui::kZoomWindow, Event::Created, [&zoom] { zoom.OnZoomWindowCreated(); });
+}
+
+}  // namespace bj::preview
