@@ -1,6 +1,6 @@
-// PNG decoding through libpng, in the two forms the program needs: the picture loader
+// PNG decoding through libpng, in the forms the program needs: the picture loader
 // blends transparency onto white; the JPEG conversion corrects gamma for a 2.2 display
-// and drops alpha, keeping the stored colour values.
+// and drops alpha, keeping the stored colour values; an icon keeps its alpha.
 #pragma once
 
 #include <optional>
@@ -13,9 +13,11 @@ namespace bj::imaging {
 enum class PngUse {
   Display,     // alpha blended onto white, no gamma correction
   Conversion,  // gamma for display 2.2 (file gamma from sRGB/gAMA, else 0.45455), alpha dropped
+  KeepAlpha,   // always RGBA (4 channels), no gamma correction: an icon's image
 };
 
-// 1 channel for grey, 3 for colour; 16-bit samples reduced to 8. Empty on any failure.
+// 1 channel for grey, 3 for colour (4 with KeepAlpha); 16-bit samples reduced to 8.
+// Empty on any failure.
 std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use);
 
 }  // namespace bj::imaging

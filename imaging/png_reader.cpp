@@ -1,0 +1,162 @@
+#include "imaging/png_reader.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <png.h>
+
+namespace bj::imaging {
+
+namespace {
+
+constexpr double kDisplayGamma = 2.2;
+constexpr double kDefaultFileGamma = 0.45455;
+
+// Plain records only: libpng jumps out of its frames back to RunGuarded.
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+struct Reader {
+  png_structp png;
+  png_infop info;
+  Source source;
+};
+
+struct Setup {
+  PngUse use;
+  png_uint_32 width;
+  png_uint_32 height;
+  int channels;
+  std::size_t rowBytes;
+};
+
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadData(png_structp png, png_bytep out, std::size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (length > source->size - source->position) png_error(png, "truncated");
+  std::memcpy(out, source->data + source->position, length);
+  source->position += length;
+}
+
+// The file gamma the conversion corrects from: the sRGB chunk means the sRGB curve
+// (0.45455), then gAMA, then the same default.
+double FileGamma(png_structp png, png_infop info) {
+  int intent = 0;
+  if (png_get_sRGB(png, info, &intent) != 0) return kDefaultFileGamma;
+  double gamma = 0;
+  if (png_get_gAMA(png, info, &gamma) != 0 && gamma > 0) return gamma;
+  return kDefaultFileGamma;
+}
+
+void StepInfo(Reader& reader, void* arg) {
+  auto* setup = static_cast<Setup*>(arg);
+  png_structp png = reader.png;
+  png_infop info = reader.info;
+  png_set_read_fn(png, &reader.source, ReadData);
+  png_read_info(png, info);
+
+  const int colourType = png_get_color_type(png, info);
+  png_set_scale_16(png);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+  switch (setup->use) {
+    case PngUse::Display:
+      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+      break;
+    case PngUse::KeepAlpha:
+      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+      png_set_gray_to_rgb(png);
+      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+      break;
+    case PngUse::Conversion:
+      png_set_gamma(png, kDisplayGamma, FileGamma(png, info));
+      png_set_strip_alpha(png);
+      break;
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  setup->width = png_get_image_width(png, info);
+  setup->height = png_get_image_height(png, info);
+  setup->channels = png_get_channels(png, info);
+  setup->rowBytes = png_get_rowbytes(png, info);
+}
+
+void StepImage(Reader& reader, void* rows) {
+  png_read_image(reader.png, static_cast<png_bytepp>(rows));
+  // png_read_end is not needed: the chunks after the image data carry nothing we use.
+}
+
+// The one place that catches libpng's errors: runs a step, false when the library
+// failed inside it.
+bool RunGuarded(Reader& reader, void (*step)(Reader&, void*), void* arg) {
+  if (setjmp(png_jmpbuf(reader.png)) != 0) return false;
+  step(reader, arg);
+  return true;
+}
+
+struct ReaderDeleter {
+  void operator()(Reader* reader) const {
+    png_destroy_read_struct(&reader->png, reader->info != nullptr ? &reader->info : nullptr, nullptr);
+    delete reader;
+  }
+};
+using ReaderHandle = std::unique_ptr<Reader, ReaderDeleter>;
+
+std::uint8_t Blend(std::uint8_t colour, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+// Grey+alpha to grey and RGBA to RGB over white, in place.
+void BlendOntoWhite(Raster& raster) {
+  const int colours = raster.channels - 1;
+  const std::size_t count = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height);
+  std::uint8_t* out = raster.pixels.data();
+  const std::uint8_t* in = raster.pixels.data();
+  for (std::size_t i = 0; i < count; ++i, in += raster.channels) {
+    for (int c = 0; c < colours; ++c) *out++ = Blend(in[c], in[colours]);
+  }
+  raster.channels = colours;
+  raster.pixels.resize(count * static_cast<std::size_t>(colours));
+}
+
+}  // namespace
+
+std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use) {
+  try {
+    ReaderHandle reader(new Reader{nullptr, nullptr, Source{bytes.data(), bytes.size(), 0}});
+    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (reader->png == nullptr) return std::nullopt;
+    reader->info = png_create_info_struct(reader->png);
+    if (reader->info == nullptr) return std::nullopt;
+
+    Setup setup{use, 0, 0, 0, 0};
+    if (!RunGuarded(*reader, StepInfo, &setup)) return std::nullopt;
+    const auto size = RasterBytes(setup.width, setup.height, setup.channels);
+    if (!size || setup.rowBytes != static_cast<std::size_t>(setup.width) * setup.channels) return std::nullopt;
+
+    Raster raster;
+    raster.width = static_cast<int>(setup.width);
+    raster.height = static_cast<int>(setup.height);
+    raster.channels = setup.channels;
+    raster.pixels.resize(*size);
+    std::vector<png_bytep> rows(setup.height);
+    for (png_uint_32 y = 0; y < setup.height; ++y) rows[y] = raster.pixels.data() + y * setup.rowBytes;
+    if (!RunGuarded(*reader, StepImage, rows.data())) return std::nullopt;
+
+    if (use == PngUse::Display && (raster.channels == 2 || raster.channels == 4)) BlendOntoWhite(raster);
+    return raster;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace bj::imaging
