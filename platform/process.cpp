@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +74,8 @@ ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text>
   if (::posix_spawn(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ) != 0) {
     return {SpawnStatus::kFailed, -1, -1};
   }
-  const int pidfd = ::pidfd_open(pid, 0);
+  // Through syscall(): this C library declares the pidfd calls without C linkage.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (pidfd < 0) {
     // Without a pidfd the child could not be waited for with a limit; do not leave it.
     ::kill(pid, SIGKILL);
@@ -151,7 +152,7 @@ std::optional<int> ChildProcess::Wait() {
 
 bool ChildProcess::Kill(int signal) {
   if (pidfd_ < 0 || exitStatus_) return false;
-  return ::pidfd_send_signal(pidfd_, signal, nullptr, 0) == 0;
+  return ::syscall(SYS_pidfd_send_signal, pidfd_, signal, nullptr, 0) == 0;
 }
 
 }  // namespace bj
