@@ -1,0 +1,197 @@
+#include "worker/job_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "worker/base64.h"
+
+namespace bj::worker {
+namespace {
+
+using namespace std::string_literals;
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+Bytes BytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Text TextOf(const Bytes& b) { return Text(b.begin(), b.end()); }
+
+JobParameters ExampleJob() {
+  JobParameters job;
+  job.row = 7;
+  job.resize = true;
+  job.keepAspect = false;
+  job.quality = 80;
+  job.maxHeight = 600;
+  job.maxWidth = 800;
+  job.saveFolder = "D:\\out\\";
+  job.resultBox = 132456;
+  job.sourcePath = "D:\\in\\a.png";
+  job.resultLock = 4092;
+  return job;
+}
+
+TEST(EncodeJob, ExampleJobByteForByte) {
+  const auto encoded = EncodeJob(ExampleJob());
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(*encoded,
+            "N3t8fdXme3x9vNl7fH04MHt8fTYwMHt8fTgwMHt8fUQ6XG91dFx7fH0xMzI0NTZ7fH1EOlxpblxhLnBuZ3t8fTQ"
+            "wOTI=");
+  const Text joined = TextOf(Base64Decode(*encoded));
+  EXPECT_EQ(joined,
+            "7{|}\xD5\xE6{|}\xBC\xD9{|}80{|}600{|}800{|}D:\\out\\{|}132456{|}D:\\in\\a.png{|}4092");
+  const auto fields = SplitText(joined, "{|}");
+  ASSERT_EQ(fields.size(), 10u);
+  EXPECT_EQ(fields[1], "真");
+  EXPECT_EQ(fields[2], "假");
+  EXPECT_EQ(DecodeJob(*encoded), std::optional<JobParameters>(ExampleJob()));
+}
+
+struct RoundTripCase {
+  const char* name;
+  JobParameters job;
+};
+
+class JobRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(JobRoundTrip, DecodeGivesBackTheJob) {
+  const auto encoded = EncodeJob(GetParam().job);
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(encoded->find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+            std::string::npos);
+  EXPECT_EQ(DecodeJob(*encoded), std::optional<JobParameters>(GetParam().job));
+}
+
+JobParameters With(void (*change)(JobParameters&)) {
+  JobParameters job = ExampleJob();
+  change(job);
+  return job;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JobRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Example", ExampleJob()},
+        RoundTripCase{"EmptySaveFolderKeepsTenFields",
+                      With([](JobParameters& j) { j.saveFolder.clear(); })},
+        RoundTripCase{"EmptySourcePath", With([](JobParameters& j) { j.sourcePath.clear(); })},
+        RoundTripCase{"BoxWithTopBit", With([](JobParameters& j) { j.resultBox = 0x80000001u; })},
+        RoundTripCase{"BoxAllBits", With([](JobParameters& j) { j.resultBox = 0xFFFFFFFFu; })},
+        RoundTripCase{"NegativeAndExtremeNumbers",
+                      With([](JobParameters& j) {
+                        j.row = -2147483647 - 1;
+                        j.quality = 2147483647;
+                        j.maxHeight = -1;
+                        j.maxWidth = 0;
+                        j.resultLock = -4092;
+                      })},
+        RoundTripCase{"BothFlagsTrue", With([](JobParameters& j) { j.keepAspect = true; })},
+        RoundTripCase{"BothFlagsFalse", With([](JobParameters& j) { j.resize = false; })},
+        RoundTripCase{"TrailBytesThatLookLikeSeparators", With([](JobParameters& j) {
+                        j.saveFolder = "/图片/亅乗/";
+                        j.sourcePath = "/相册/億}{|.png";
+                      })},
+        RoundTripCase{"FourByteCharacters",
+                      With([](JobParameters& j) { j.sourcePath = "/𠀀/a b.jpg"; })}),
+    CaseName<RoundTripCase>);
+
+TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
+  const auto encoded = EncodeJob(With([](JobParameters& j) { j.resultBox = 0x80000001u; }));
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(SplitText(TextOf(Base64Decode(*encoded)), "{|}")[7], "-2147483647");
+}
+
+class UncarriableField : public ::testing::TestWithParam<Text> {};
+
+// A field that would come back cut or shifted is refused rather than sent.
+TEST_P(UncarriableField, IsRefused) {
+  JobParameters inSource = ExampleJob();
+  inSource.sourcePath = GetParam();
+  EXPECT_FALSE(EncodeJob(inSource).has_value());
+  JobParameters inFolder = ExampleJob();
+  inFolder.saveFolder = GetParam();
+  EXPECT_FALSE(EncodeJob(inFolder).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UncarriableField,
+                         ::testing::Values(Text("/in/a{|}b.png"), Text("{|}"),
+                                           Text("/in/a\0b.png", 11), Text("/in/\x81")));
+
+struct DecodeCase {
+  const char* name;
+  Text jobString;  // before base64
+  std::optional<JobParameters> job;
+};
+
+class DecodeJobString : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeJobString, Fields) {
+  const DecodeCase& c = GetParam();
+  EXPECT_EQ(DecodeJob(Base64Encode(BytesOf(c.jobString))), c.job);
+}
+
+JobParameters Job(std::int32_t row, bool resize, bool keepAspect, std::int32_t quality,
+                  std::int32_t maxHeight, std::int32_t maxWidth, Text saveFolder,
+                  std::uint32_t resultBox, Text sourcePath, std::int32_t resultLock) {
+  return JobParameters{row,      resize,    keepAspect,         quality,    maxHeight,
+                       maxWidth, saveFolder, resultBox, sourcePath, resultLock};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeJobString,
+    ::testing::Values(
+        DecodeCase{"Empty", "", std::nullopt},
+        DecodeCase{"NotAJob", "hello", std::nullopt},
+        DecodeCase{"NineFields", "1{|}真{|}假{|}80{|}0{|}0{|}/o/{|}5{|}/a.png", std::nullopt},
+        DecodeCase{"EmptyTenthFieldDropped", "1{|}真{|}假{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}",
+                   std::nullopt},
+        DecodeCase{"EmptyFieldsInFront", "{|}{|}{|}{|}{|}{|}{|}{|}{|}9",
+                   Job(0, false, false, 0, 0, 0, "", 0, "", 9)},
+        DecodeCase{"ExtraFieldsIgnored", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}x{|}y",
+                   Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3)},
+        DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",
+                   Job(1, false, false, 80, 0, 0, "/o/", 5, "/a.png", 3)},
+        DecodeCase{"NumbersByTheTextRule",
+                   "abc{|}假{|}真{|}８０{|} -7x{|}99999999999{|}/o/{|}-1{|}/a.png{|}＋3",
+                   Job(0, false, true, 80, -7, 2147483647, "/o/", 0xFFFFFFFFu, "/a.png", 3)},
+        DecodeCase{"ZeroByteEndsTheText",
+                   "1{|}真{|}假{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3\0{|}junk"s,
+                   Job(1, true, false, 80, 0, 0, "/o/", 5, "/a.png", 3)},
+        DecodeCase{"ZeroByteCutsFields", "1{|}真{|}假{|}80\0{|}0{|}0{|}/o/{|}5{|}/a{|}3"s,
+                   std::nullopt}),
+    CaseName<DecodeCase>);
+
+TEST(DecodeJob, UnpaddedEncodingDecodesTheSame) {
+  for (Text folder : {"/o/", "/ou/", "/out/"}) {  // three lengths modulo 3
+    JobParameters job = ExampleJob();
+    job.saveFolder = folder;
+    Text encoded = EncodeJob(job).value();
+    while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
+    EXPECT_EQ(DecodeJob(encoded), std::optional<JobParameters>(job)) << folder;
+  }
+}
+
+TEST(DecodeJob, BlanksAndLineBreaksInTheArgument) {
+  Text encoded = EncodeJob(ExampleJob()).value();
+  encoded.insert(40, "\r\n");
+  encoded.insert(10, "　");
+  encoded.insert(3, "  ");
+  EXPECT_EQ(DecodeJob(encoded), std::optional<JobParameters>(ExampleJob()));
+}
+
+TEST(DecodeJob, HugeArgumentsAreNoJob) {
+  EXPECT_FALSE(DecodeJob(Text(8u << 20, 'A')).has_value());
+  EXPECT_FALSE(DecodeJob(Text(8u << 20, '*')).has_value());
+  Text separators;
+  for (int i = 0; i < 1 << 20; ++i) separators += "{|}";
+  EXPECT_EQ(DecodeJob(Base64Encode(BytesOf(separators))),
+            std::optional<JobParameters>(JobParameters{}));
+}
+
+}  // namespace
+}  // namespace bj::worker

@@ -1,0 +1,163 @@
+#include "worker/result_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace bj::worker {
+namespace {
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+struct FormatCase {
+  const char* name;
+  std::int32_t row;
+  std::int32_t code;
+  std::int64_t size;
+  Text line;
+};
+
+class FormatResultLineTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatResultLineTest, Line) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(FormatResultLine(c.row, c.code, c.size), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatResultLineTest,
+    ::testing::Values(
+        FormatCase{"Success", 12, 1, 350000, "12\t    处理成功！341 KB"},
+        FormatCase{"JustUnderOneMegabyte", 1, 1, 1048575, "1\t    处理成功！1023 KB"},
+        FormatCase{"UnderOneKilobyte", 2, 1, 1023, "2\t    处理成功！0 KB"},
+        FormatCase{"OneKilobyte", 2, 1, 1024, "2\t    处理成功！1 KB"},
+        FormatCase{"AlmostTwoKilobytes", 2, 1, 2047, "2\t    处理成功！1 KB"},
+        FormatCase{"UnreadableSize", 2, 1, -1, "2\t    处理成功！0 KB"},
+        FormatCase{"MissingSource", 3, -1, 0, "3\t失败！原因：文件不存在"},
+        FormatCase{"NoResources", 3, -2, 0, "3\t失败！原因：系统资源不足"},
+        FormatCase{"Unsupported", 3, -3, 0, "3\t失败！原因：该文件格式不被支持"},
+        FormatCase{"EncodingError", 3, -4, 0, "3\t失败！原因：编码时出错"},
+        FormatCase{"MinusFiveUnknown", 4, -5, 0, "4\t失败！原因：未知错误"},
+        FormatCase{"EncodingResources", 3, -6, 0, "3\t失败！原因：编码时系统资源不足"},
+        FormatCase{"BadParameter", 3, -7, 0, "3\t失败！原因：编码参数错误"},
+        FormatCase{"ZeroUnknown", 3, 0, 0, "3\t失败！原因：未知错误"},
+        FormatCase{"TwoUnknown", 5, 2, 99999, "5\t失败！原因：未知错误"},
+        FormatCase{"NegativeRow", -8, -1, 0, "-8\t失败！原因：文件不存在"}),
+    CaseName<FormatCase>);
+
+TEST(FormatResultLine, SuccessMessageBytes) {
+  EXPECT_EQ(FormatResultLine(1, 1, 0),
+            "1\t    \xB4\xA6\xC0\xED\xB3\xC9\xB9\xA6\xA3\xA1" "0 KB");
+}
+
+TEST(ErrorMessage, UnknownCodes) {
+  for (std::int32_t code : {-5, -8, 1, 2, 2147483647, -2147483647 - 1}) {
+    EXPECT_EQ(ErrorMessage(code), "未知错误") << code;
+  }
+}
+
+TEST(IsSuccessMessage, OnlyTheSuccessText) {
+  EXPECT_TRUE(IsSuccessMessage("    处理成功！341 KB"));
+  EXPECT_TRUE(IsSuccessMessage("处理成功"));
+  EXPECT_FALSE(IsSuccessMessage("失败！原因：文件不存在"));
+  EXPECT_FALSE(IsSuccessMessage("失败！未知原因"));
+  EXPECT_FALSE(IsSuccessMessage(""));
+  EXPECT_FALSE(IsSuccessMessage("处理"));
+}
+
+struct FindCase {
+  const char* name;
+  Text box;
+  std::int32_t row;
+  std::optional<ResultLine> found;
+};
+
+}  // namespace
+
+void PrintTo(const ResultLine& l, std::ostream* os) { *os << l.line; }
+
+namespace {
+
+class FindResultLineTest : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindResultLineTest, Found) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(FindResultLine(c.box, c.row), c.found);
+}
+
+ResultLine Line(std::string_view row, std::string_view message) {
+  return ResultLine{Text(row) + "\t" + Text(message), Text(message)};
+}
+
+const Text kThreeRows = "12\t失败！原因：文件不存在\r\n2\t失败！原因：文件不存在\r\n21\t失败！原因：文件不存在\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindResultLineTest,
+    ::testing::Values(
+        FindCase{"EmptyBox", "", 2, std::nullopt},
+        FindCase{"OnlyExactRow", kThreeRows, 2, Line("2", "失败！原因：文件不存在")},
+        FindCase{"RowTwelve", kThreeRows, 12, Line("12", "失败！原因：文件不存在")},
+        FindCase{"AbsentRow", kThreeRows, 1, std::nullopt},
+        FindCase{"SuccessKeepsLeadingSpaces", "5\t    处理成功！3 KB\r\n", 5,
+                 Line("5", "    处理成功！3 KB")},
+        FindCase{"EmptyMessageIsOneField", "5\t\r\n", 5, std::nullopt},
+        FindCase{"TabInMessageIsThreeFields", "5\ta\tb\r\n", 5, std::nullopt},
+        FindCase{"LeadingZeroIsAnotherRow", "05\tx\r\n", 5, std::nullopt},
+        FindCase{"PlusSignIsAnotherRow", "+5\tx\r\n", 5, std::nullopt},
+        FindCase{"BlankIsAnotherRow", " 5\tx\r\n", 5, std::nullopt},
+        FindCase{"FirstOfTwo", "5\tfirst\r\n5\tsecond\r\n", 5, Line("5", "first")},
+        FindCase{"EmptyLinesBetween", "\r\n\r\n7\tx\r\n", 7, Line("7", "x")},
+        FindCase{"LastLineWithoutCrLf", "1\ta\r\n7\tx", 7, Line("7", "x")},
+        FindCase{"LoneLfJoinsLines", "7\tx\n8\ty\r\n", 7, std::nullopt},
+        FindCase{"TabAsTrailByteNotSplit", "7\t\x81\tx\r\n", 7, Line("7", "\x81\tx")},
+        FindCase{"NegativeRow", "-3\tx\r\n", -3, Line("-3", "x")}),
+    CaseName<FindCase>);
+
+struct RemoveCase {
+  const char* name;
+  Text box;
+  Text line;
+  Text left;
+};
+
+class RemoveWholeLinesTest : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(RemoveWholeLinesTest, Left) {
+  const RemoveCase& c = GetParam();
+  EXPECT_EQ(RemoveWholeLines(c.box, c.line), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoveWholeLinesTest,
+    ::testing::Values(
+        RemoveCase{"OtherRowsStay", kThreeRows, "2\t失败！原因：文件不存在",
+                   "12\t失败！原因：文件不存在\r\n21\t失败！原因：文件不存在\r\n"},
+        RemoveCase{"EveryEqualLine", "2\tx\r\n3\ty\r\n2\tx\r\n", "2\tx", "3\ty\r\n"},
+        RemoveCase{"OnlyLine", "2\tx\r\n", "2\tx", ""},
+        RemoveCase{"EmptyLinesStay", "\r\n2\tx\r\n\r\n", "2\tx", "\r\n\r\n"},
+        RemoveCase{"LinesEndingAlikeStay", "12\tx\r\n2\tx\r\n", "2\tx", "12\tx\r\n"},
+        RemoveCase{"UnterminatedLastLineRemoved", "3\ty\r\n2\tx", "2\tx", "3\ty\r\n"},
+        RemoveCase{"UnterminatedOtherLineKept", "2\tx\r\n3\ty", "2\tx", "3\ty"},
+        RemoveCase{"LoneCrAndLfKept", "3\ty\r2\tx\r\n2\tx\n\r\n", "2\tx", "3\ty\r2\tx\r\n2\tx\n\r\n"},
+        RemoveCase{"NoMatch", "3\ty\r\n", "2\tx", "3\ty\r\n"},
+        RemoveCase{"EmptyBox", "", "2\tx", ""}),
+    CaseName<RemoveCase>);
+
+// The round a polling job makes: find its own line, then take that line out.
+TEST(ResultBox, FindThenRemoveLeavesTheOthers) {
+  Text box = FormatResultLine(12, -1, 0) + "\r\n" + FormatResultLine(2, 1, 5000) + "\r\n" +
+             FormatResultLine(21, -3, 0) + "\r\n";
+  const auto found = FindResultLine(box, 2);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_TRUE(IsSuccessMessage(found->message));
+  EXPECT_EQ(found->message, "    处理成功！4 KB");
+  box = RemoveWholeLines(box, found->line);
+  EXPECT_EQ(box, FormatResultLine(12, -1, 0) + "\r\n" + FormatResultLine(21, -3, 0) + "\r\n");
+  EXPECT_FALSE(FindResultLine(box, 2).has_value());
+}
+
+}  // namespace
+}  // namespace bj::worker

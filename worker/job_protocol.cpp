@@ -1,0 +1,71 @@
+#include "worker/job_protocol.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace bj::worker {
+
+namespace {
+
+constexpr std::string_view kSeparator = "{|}";
+constexpr std::string_view kTrue = "真";
+constexpr std::string_view kFalse = "假";
+constexpr std::size_t kFieldCount = 10;
+
+bool CanCarry(std::string_view field) {
+  if (field.find('\0') != std::string_view::npos) return false;
+  if (FindText(field, kSeparator) != std::string_view::npos) return false;
+  std::size_t last = 0;
+  for (std::size_t pos = 0; pos < field.size(); pos += CharStep(field, pos)) last = pos;
+  const auto lastByte = field.empty() ? 0u : static_cast<unsigned char>(field[last]);
+  const bool loneLead = last + 1 == field.size() && lastByte >= 0x81 && lastByte <= 0xFE;
+  return !loneLead;
+}
+
+Text BoolText(bool value) { return Text(value ? kTrue : kFalse); }
+
+}  // namespace
+
+std::optional<Text> EncodeJob(const JobParameters& job) {
+  if (!CanCarry(job.saveFolder) || !CanCarry(job.sourcePath)) return std::nullopt;
+  const std::array<Text, kFieldCount> fields = {
+      IntToText(job.row),
+      BoolText(job.resize),
+      BoolText(job.keepAspect),
+      IntToText(job.quality),
+      IntToText(job.maxHeight),
+      IntToText(job.maxWidth),
+      job.saveFolder,
+      IntToText(static_cast<std::int32_t>(job.resultBox)),  // the handle's 32 bits, signed
+      job.sourcePath,
+      IntToText(job.resultLock)};
+  Text joined;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) joined.append(kSeparator);
+    joined.append(fields[i]);
+  }
+  return Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(joined.data()), joined.size()));
+}
+
+std::optional<JobParameters> DecodeJob(std::string_view encoded) {
+  const Bytes bytes = Base64Decode(encoded);
+  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  const Text text(bytes.begin(), end);
+  const auto pieces = SplitText(text, kSeparator);
+  if (pieces.size() < kFieldCount) return std::nullopt;
+  JobParameters job;
+  job.row = TextToInt(pieces[0]);
+  job.resize = pieces[1] == kTrue;
+  job.keepAspect = pieces[2] == kTrue;
+  job.quality = TextToInt(pieces[3]);
+  job.maxHeight = TextToInt(pieces[4]);
+  job.maxWidth = TextToInt(pieces[5]);
+  job.saveFolder = Text(pieces[6]);
+  job.resultBox = static_cast<std::uint32_t>(TextToInt(pieces[7]));
+  job.sourcePath = Text(pieces[8]);
+  job.resultLock = TextToInt(pieces[9]);
+  return job;
+}
+
+}  // namespace bj::worker

@@ -1,0 +1,71 @@
+#include "worker/result_lines.h"
+
+#include <array>
+#include <utility>
+
+namespace bj::worker {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFieldSeparator = "\t";
+
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 7> kReasons = {{
+    {0, "未知错误"},
+    {-1, "文件不存在"},
+    {-2, "系统资源不足"},
+    {-3, "该文件格式不被支持"},
+    {-4, "编码时出错"},
+    {-6, "编码时系统资源不足"},
+    {-7, "编码参数错误"},
+}};
+
+}  // namespace
+
+Text ErrorMessage(std::int32_t code) {
+  for (const auto& [known, reason] : kReasons) {
+    if (known == code) return Text(reason);
+  }
+  return "未知错误";
+}
+
+Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes) {
+  Text line = IntToText(row) + "\t";
+  if (code == 1) {
+    line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
+  } else {
+    line += "失败！原因：" + ErrorMessage(code);
+  }
+  return line;
+}
+
+std::optional<ResultLine> FindResultLine(std::string_view box, std::int32_t row) {
+  const Text rowText = IntToText(row);
+  for (const std::string_view line : SplitText(box, kLineEnd)) {
+    const auto fields = SplitText(line, kFieldSeparator);
+    if (fields.size() == 2 && fields[0] == rowText) {
+      return ResultLine{Text(line), Text(fields[1])};
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsSuccessMessage(std::string_view message) { return ContainsText(message, "处理成功"); }
+
+Text RemoveWholeLines(std::string_view box, std::string_view line) {
+  // The pieces are views into box, so the bytes between one piece and the next are
+  // exactly the CR LF that ended it; a kept line is copied with them unchanged.
+  Text out;
+  out.reserve(box.size());
+  const auto lines = SplitText(box, kLineEnd);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t begin = static_cast<std::size_t>(lines[i].data() - box.data());
+    const std::size_t next = i + 1 < lines.size()
+                                 ? static_cast<std::size_t>(lines[i + 1].data() - box.data())
+                                 : box.size();
+    if (lines[i] != line) out.append(box.substr(begin, next - begin));
+  }
+  return out;
+}
+
+}  // namespace bj::worker

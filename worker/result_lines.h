@@ -1,0 +1,38 @@
+// Result lines: what a worker reports for its job, and how the main program finds and
+// consumes its row's line in the result box. The box holds any number of lines, each
+// ending with CR LF, in no particular order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace bj::worker {
+
+// The reason text for a conversion result code; "未知错误" for any code not known.
+Text ErrorMessage(std::int32_t code);
+
+// row, TAB, then "    处理成功！<KB> KB" for code 1 or "失败！原因：<reason>" otherwise;
+// no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
+Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes);
+
+struct ResultLine {
+  Text line;     // the whole line, without its CR LF
+  Text message;  // its second field: the row's status text
+
+  bool operator==(const ResultLine&) const = default;
+};
+
+// The first line of the box that is row's result line: split at TAB it has exactly two
+// fields, and the first is row in decimal, byte for byte.
+std::optional<ResultLine> FindResultLine(std::string_view box, std::int32_t row);
+
+bool IsSuccessMessage(std::string_view message);
+
+// The box without every whole line equal to line, each with the CR LF that ends it;
+// every other byte stays as it was.
+Text RemoveWholeLines(std::string_view box, std::string_view line);
+
+}  // namespace bj::worker
