@@ -10,6 +10,10 @@
 namespace bj::preview {
 namespace {
 
+// The zoom window as laid out; its created handler replaces the size at once.
+constexpr std::string_view kZoomWindowTitle = "图片放大预览";
+constexpr int kLaidOutWidth = 380;
+constexpr int kLaidOutHeight = 250;
 constexpr int kZoomTop = 20;
 constexpr int kTitleAndFrameHeight = 28;
 constexpr std::string_view kViewPictureMenuItem = "查看图片";
@@ -46,11 +50,11 @@ Text Zoom::ZoomFile() {
 // Any open zoom window goes first, so at most one is ever open; the new one is loaded
 // with the main window as its owner and measures the file in its created handler.
 void Zoom::OpenZoomWindow(const std::function<void(const Text& zoomFile)>& fillZoomFile) {
-  if (toolkit_.IsWindowOpen(ui::kZoomWindow)) toolkit_.CloseWindow(ui::kZoomWindow);
+  if (toolkit_.IsSecondWindowOpen()) toolkit_.CloseSecondWindow();
   const Text zoomFile = ZoomFile();
   if (zoomFile.empty()) return;
   fillZoomFile(zoomFile);
-  toolkit_.LoadWindow(ui::kZoomWindow);
+  toolkit_.LoadSecondWindow(kZoomWindowTitle, kLaidOutWidth, kLaidOutHeight);
 }
 
 // An empty picture box gives an empty zoom file, which the window then measures as
@@ -74,12 +78,12 @@ void Zoom::OnZoomWindowCreated() {
   const std::int32_t height = imaging::PictureHeight(zoomFile);
   const ZoomLayout layout =
       ComputeZoomLayout(width, height, FileSize(zoomFile), toolkit_.ScreenWidth());
-  toolkit_.SetTop(ui::kZoomWindow, layout.top);
-  toolkit_.SetLeft(ui::kZoomWindow, layout.left);
-  toolkit_.SetHeight(ui::kZoomWindow, layout.outerHeight);
-  toolkit_.SetWidth(ui::kZoomWindow, layout.outerWidth);
-  toolkit_.SetText(ui::kZoomWindow, layout.caption);
-  toolkit_.SetPicture(ui::kZoomWindow, ReadFile(zoomFile).value_or(Bytes()));
+  toolkit_.SetTop(ui::kSecondWindow, layout.top);
+  toolkit_.SetLeft(ui::kSecondWindow, layout.left);
+  toolkit_.SetHeight(ui::kSecondWindow, layout.outerHeight);
+  toolkit_.SetWidth(ui::kSecondWindow, layout.outerWidth);
+  toolkit_.SetText(ui::kSecondWindow, layout.caption);
+  toolkit_.SetPicture(ui::kSecondWindow, ReadFile(zoomFile).value_or(Bytes()));
 }
 
 void AttachZoomHandlers(ui::Toolkit& toolkit, Zoom& zoom) {
@@ -89,7 +93,7 @@ void AttachZoomHandlers(ui::Toolkit& toolkit, Zoom& zoom) {
   toolkit.On(kResultPicture, Event::LeftButtonReleased,
              [&zoom] { zoom.OpenFromPictureBox(kResultPicture); });
   toolkit.On(kViewPictureMenuItem, Event::Selected, [&zoom] { zoom.OpenFromList(); });
-  toolkit.On(ui::kZoomWindow, Event::Created, [&zoom] { zoom.OnZoomWindowCreated(); });
+  toolkit.On(ui::kSecondWindow, Event::Created, [&zoom] { zoom.OnZoomWindowCreated(); });
 }
 
 }  // namespace bj::preview

@@ -21,10 +21,9 @@ namespace bj::ui {
 
 // The main window itself, where an operation takes a control name (caption, size).
 inline constexpr std::string_view kMainWindow = "窗口";
-// The second window, which shows one picture enlarged. Its left, top, width and
-// height (outer), text (caption) and picture (background) are properties like a
-// control's; Created is raised while LoadWindow loads it.
-inline constexpr std::string_view kZoomWindow = "放大窗口";
+// The second window (the enlarged picture view), addressed the same way: caption,
+// left, top, width, height, and its background picture through Get/SetPicture.
+inline constexpr std::string_view kSecondWindow = "窗口2";
 
 // Control kinds as "find controls of a kind" names them.
 inline constexpr std::string_view kKindCheckBox = "选择框";
@@ -120,14 +119,15 @@ class Toolkit {
   // Modal folder browser; the chosen folder's path, empty when cancelled.
   virtual Text BrowseFolder(std::string_view title) = 0;
 
-  // Second windows (kZoomWindow). LoadWindow makes a new one, not modal, owned by the
-  // main window, runs its Created handler, then shows it. The defaults are those of a
-  // toolkit without second windows.
-  virtual void LoadWindow(std::string_view /*window*/) {}
-  virtual bool IsWindowOpen(std::string_view /*window*/) { return false; }
-  virtual void CloseWindow(std::string_view /*window*/) {}
+  // The second window: not modal, owned by the main window (it stays above it and
+  // closes with it), fixed frame, centred on the screen, closed by Esc. Loading closes
+  // one that is open, then runs its Created handler (On(kSecondWindow, ...)) before
+  // showing it.
+  virtual void LoadSecondWindow(std::string_view caption, int outerWidth, int outerHeight) = 0;
+  virtual bool IsSecondWindowOpen() = 0;
+  virtual void CloseSecondWindow() = 0;
   // Width of the primary screen in pixels.
-  virtual int ScreenWidth() { return 0; }
+  virtual int ScreenWidth() = 0;
 };
 
 }  // namespace bj::ui
