@@ -128,6 +128,10 @@ class FakeToolkit : public ui::Toolkit {
     browseAnswers_.pop_front();
     return answer;
   }
+  void LoadSecondWindow(std::string_view, int, int) override {}
+  bool IsSecondWindowOpen() override { return false; }
+  void CloseSecondWindow() override {}
+  int ScreenWidth() override { return 0; }
 
   // Test side.
   void AnswerBrowser(Text folder) {
