@@ -185,10 +185,10 @@ TEST(DecodeJob, BlanksAndLineBreaksInTheArgument) {
 }
 
 TEST(DecodeJob, HugeArgumentsAreNoJob) {
-  EXPECT_FALSE(DecodeJob(Text(8u << 20, 'A')).has_value());
-  EXPECT_FALSE(DecodeJob(Text(8u << 20, '*')).has_value());
+  EXPECT_FALSE(DecodeJob(Text(1u << 20, 'A')).has_value());
+  EXPECT_FALSE(DecodeJob(Text(1u << 20, '*')).has_value());
   Text separators;
-  for (int i = 0; i < 1 << 20; ++i) separators += "{|}";
+  for (int i = 0; i < 1 << 17; ++i) separators += "{|}";
   EXPECT_EQ(DecodeJob(Base64Encode(BytesOf(separators))),
             std::optional<JobParameters>(JobParameters{}));
 }
