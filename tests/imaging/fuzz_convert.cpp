@@ -1,0 +1,25 @@
+// The conversion of any bytes as a source file: it may refuse them, never crash.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "imaging/convert.h"
+#include "platform/file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  char folder[] = "/tmp/fuzz-convert-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 0;
+  const std::string source = std::string(folder) + "/source";
+  if (bj::WriteFile(source, std::span<const std::uint8_t>(data, size))) {
+    // Once to a new file, once in place: both paths of the target handling.
+    bj::imaging::ConvertToJpeg(source, std::string(folder) + "/target.jpg", false, 60, true, 0);
+    bj::imaging::ConvertToJpeg(source, source, size % 2 == 1, 75, false, 10);
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/convert.h"
+#include "platform/file.h"
+#include "tests/imaging/convert_fixtures.h"
+
+namespace bj::imaging {
+namespace {
+
+using namespace convert_fixtures;
+
+constexpr int kWidth = 35;  // not multiples of the 8 x 8 (or 16 x 16) JPEG blocks
+constexpr int kHeight = 39;
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  int components = 0;  // in the file
+  Bytes rgb;
+};
+
+// The test's own decoder, straight from libjpeg, to look at what the conversion wrote.
+Decoded DecodeRgb(const Bytes& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  Decoded decoded{static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                  info.num_components, {}};
+  decoded.rgb.resize(static_cast<std::size_t>(decoded.width * decoded.height * 3));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return decoded;
+}
+
+Rgb PixelAt(const Decoded& d, int x, int y) {
+  const std::uint8_t* p = d.rgb.data() + static_cast<std::size_t>((y * d.width + x) * 3);
+  return {p[0], p[1], p[2]};
+}
+
+// The middle of each quadrant keeps its colour: nothing flipped, mirrored or swapped.
+void ExpectQuadrants(const Decoded& d) {
+  ASSERT_EQ(d.width, kWidth);
+  ASSERT_EQ(d.height, kHeight);
+  for (const auto& [x, y] : {std::pair{8, 9}, {26, 9}, {8, 29}, {26, 29}}) {
+    const Rgb want = QuadrantColour(x, y, kWidth, kHeight);
+    const Rgb got = PixelAt(d, x, y);
+    EXPECT_NEAR(got.r, want.r, 24) << "at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 24) << "at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 24) << "at " << x << "," << y;
+  }
+}
+
+Bytes MakeTiff() {
+  char path[] = "/tmp/convert-tiff-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  Bytes bytes;
+  if (WriteTiff(path, kWidth, kHeight)) bytes = ReadFile(path).value_or(Bytes{});
+  unlink(path);
+  return bytes;
+}
+
+// A colour JPEG that carries EXIF and a comment, which the conversion must not copy.
+Bytes MakeJpegWithMetadata() {
+  Bytes plain = MakeJpeg(kWidth, kHeight, 3);
+  const Bytes exif{0xFF, 0xE1, 0x00, 0x0E, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0};
+  const Bytes comment{0xFF, 0xFE, 0x00, 0x07, 'h', 'e', 'l', 'l', 'o'};
+  plain.insert(plain.begin() + 2, comment.begin(), comment.end());
+  plain.insert(plain.begin() + 2, exif.begin(), exif.end());
+  return plain;
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/convert-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    const std::string path = PathOf(name);
+    EXPECT_TRUE(WriteFile(path, bytes));
+    return path;
+  }
+
+  Decoded ReadOutput(const std::string& path) const {
+    const auto bytes = ReadFile(path);
+    if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0xFF || (*bytes)[1] != 0xD8) {
+      ADD_FAILURE() << path << " is not a JPEG file";
+      return {};
+    }
+    return DecodeRgb(*bytes);
+  }
+
+  std::string folder_;
+};
+
+// --- Sources recognised by content ------------------------------------------------
+
+struct SourceCase {
+  const char* name;
+  const char* fileName;
+  Bytes (*make)();
+};
+
+class ConvertSourceTest : public ConvertTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(ConvertSourceTest, ConvertsWithColoursInPlace) {
+  const std::string source = Write(GetParam().fileName, GetParam().make());
+  const std::string target = PathOf("out.jpg");
+  ASSERT_EQ(ConvertToJpeg(source, target, false, 95, true, 0), kConvertOk);
+  const Decoded out = ReadOutput(target);
+  EXPECT_EQ(out.components, 3);
+  ExpectQuadrants(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConvertSourceTest,
+    ::testing::Values(
+        SourceCase{"PngNamedJpg", "picture.jpg", [] { return MakePng(kWidth, kHeight, 3); }},
+        SourceCase{"JpegNamedPng", "picture.png", [] { return MakeJpeg(kWidth, kHeight, 3); }},
+        SourceCase{"Bmp24NamedPng", "picture.png", [] { return MakeBmp(kWidth, kHeight, 24); }},
+        SourceCase{"Bmp8", "picture.bmp", [] { return MakeBmp(kWidth, kHeight, 8); }},
+        SourceCase{"Png16", "picture.png", [] { return MakePng(kWidth, kHeight, 3, 16); }},
+        // Transparent pixels keep their stored colours: no blending onto white.
+        SourceCase{"PngTransparent", "picture.png", [] { return MakePng(kWidth, kHeight, 4, 8, 0); }},
+        SourceCase{"PngHalfTransparent", "picture.png", [] { return MakePng(kWidth, kHeight, 4, 8, 128); }},
+        SourceCase{"Tiff", "picture.tif", MakeTiff},
+        SourceCase{"Pcx24", "picture.pcx", [] { return MakePcx(kWidth, kHeight, 8, 3); }},
+        SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A grey source still gives a colour JPEG, whose three channels are then equal.
+class ConvertGreyTest : public ConvertTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(ConvertGreyTest, GivesColourJpegWithEqualChannels) {
+  const std::string source = Write(GetParam().fileName, GetParam().make());
+  const std::string target = PathOf("out.jpg");
+  ASSERT_EQ(ConvertToJpeg(source, target, false, 90, true, 0), kConvertOk);
+  const Decoded out = ReadOutput(target);
+  EXPECT_EQ(out.components, 3);
+  ASSERT_EQ(out.width, kWidth);
+  ASSERT_EQ(out.height, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb p = PixelAt(out, x, y);
+      ASSERT_TRUE(p.r == p.g && p.g == p.b) << "at " << x << "," << y;
+    }
+  }
+  // The ramp from left to right survives.
+  EXPECT_LT(PixelAt(out, 2, 20).r + 60, PixelAt(out, 32, 20).r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConvertGreyTest,
+    ::testing::Values(SourceCase{"GreyJpeg", "grey.jpg", [] { return MakeJpeg(kWidth, kHeight, 1); }},
+                      SourceCase{"GreyPng", "grey.png", [] { return MakePng(kWidth, kHeight, 1); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- Failures leave an existing target as it was -----------------------------------
+
+struct FailureCase {
+  const char* name;
+  Bytes (*make)();
+};
+
+class ConvertUnreadableTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConvertUnreadableTest, GivesMinus3AndKeepsTarget) {
+  const std::string source = Write("source.jpg", GetParam().make());
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertUnsupported);
+  EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ConvertUnreadableTest,
+    ::testing::Values(
+        FailureCase{"Empty", [] { return Bytes{}; }},
+        FailureCase{"Text", [] { return TextBytes("just some words, no picture at all\n"); }},
+        FailureCase{"CmykJpeg", [] { return MakeJpeg(kWidth, kHeight, 4); }},
+        FailureCase{"JpegCutInHeader", [] { return Cut(MakeJpeg(kWidth, kHeight, 3), 40); }},
+        FailureCase{"BmpCutInHeader", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 30); }},
+        FailureCase{"PngCutInHeader", [] { return Cut(MakePng(kWidth, kHeight, 3), 20); }},
+        FailureCase{"TiffCutInHeader", [] { return Cut(MakeTiff(), 6); }},
+        FailureCase{"PcxCutInHeader", [] { return Cut(MakePcx(kWidth, kHeight, 8, 3), 60); }},
+        FailureCase{"BmpWithoutPixels", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 54); }},
+        FailureCase{"PcxOneBitPerPixel", [] { return MakePcx(kWidth, kHeight, 1, 1); }},
+        FailureCase{"PcxOnePixelWide", [] { return MakePcx(1, kHeight, 8, 3); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- Arguments ---------------------------------------------------------------------
+
+struct ArgumentCase {
+  const char* name;
+  bool emptySource;
+  bool emptyTarget;
+  bool missingSource;
+  int quality;
+  int smoothing;
+  std::int32_t result;
+};
+
+class ConvertArgumentTest : public ConvertTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(ConvertArgumentTest, ChecksArgumentsBeforeReading) {
+  const ArgumentCase& c = GetParam();
+  const std::string source = c.missingSource ? PathOf("missing.png") : Write("source.png", MakePng(kWidth, kHeight, 3));
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(c.emptySource ? "" : source, c.emptyTarget ? "" : target, false, c.quality, true,
+                          c.smoothing),
+            c.result);
+  if (c.result == kConvertOk) {
+    const Decoded out = ReadOutput(target);  // at quality 1 the colours are rough
+    EXPECT_EQ(out.width, kWidth);
+    EXPECT_EQ(out.height, kHeight);
+  } else {
+    EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, ConvertArgumentTest,
+    ::testing::Values(ArgumentCase{"Quality0", false, false, false, 0, 0, kConvertBadParameter},
+                      ArgumentCase{"Quality101", false, false, false, 101, 0, kConvertBadParameter},
+                      ArgumentCase{"SmoothingMinus1", false, false, false, 60, -1, kConvertBadParameter},
+                      ArgumentCase{"Smoothing101", false, false, false, 60, 101, kConvertBadParameter},
+                      ArgumentCase{"EmptySource", true, false, false, 60, 0, kConvertBadParameter},
+                      ArgumentCase{"EmptyTarget", false, true, false, 60, 0, kConvertBadParameter},
+                      ArgumentCase{"BadQualityBeforeMissingSource", false, false, true, 0, 0,
+                                   kConvertBadParameter},
+                      ArgumentCase{"MissingSource", false, false, true, 60, 0, kConvertNoSource},
+                      ArgumentCase{"Quality1", false, false, false, 1, 0, kConvertOk},
+                      ArgumentCase{"Quality100", false, false, false, 100, 0, kConvertOk},
+                      ArgumentCase{"Smoothing100", false, false, false, 60, 100, kConvertOk}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- Targets -----------------------------------------------------------------------
+
+TEST_F(ConvertTest, ConvertsInPlace) {
+  const std::string path = Write("photo.png", MakePng(kWidth, kHeight, 3));
+  ASSERT_EQ(ConvertToJpeg(path, path, false, 80, true, 0), kConvertOk);
+  ExpectQuadrants(ReadOutput(path));
+}
+
+TEST_F(ConvertTest, TargetInMissingFolderGivesMinus4AndKeepsSource) {
+  const Bytes png = MakePng(kWidth, kHeight, 3);
+  const std::string source = Write("photo.png", png);
+  EXPECT_EQ(ConvertToJpeg(source, PathOf("no-such-folder/out.jpg"), false, 60, true, 0), kConvertEncodeError);
+  EXPECT_EQ(ReadFile(source), png);
+  EXPECT_FALSE(PathExists(PathOf("no-such-folder")));
+}
+
+TEST_F(ConvertTest, FailedInPlaceConversionKeepsSource) {
+  const Bytes cmyk = MakeJpeg(kWidth, kHeight, 4);
+  const std::string path = Write("photo.jpg", cmyk);
+  EXPECT_EQ(ConvertToJpeg(path, path, false, 60, true, 0), kConvertUnsupported);
+  EXPECT_EQ(ReadFile(path), cmyk);
+  // Nothing is left behind beside it either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+}
+
+// A JPEG whose scan data stops early is converted the way the library recovers it.
+TEST_F(ConvertTest, JpegWithTruncatedScanIsConverted) {
+  const Bytes jpeg = MakeJpeg(kWidth, kHeight, 3);
+  const std::string source = Write("cut.jpg", Cut(jpeg, jpeg.size() * 3 / 4));
+  const std::string target = PathOf("out.jpg");
+  ASSERT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertOk);
+  const Decoded out = ReadOutput(target);
+  EXPECT_EQ(out.width, kWidth);
+  EXPECT_EQ(out.height, kHeight);
+}
+
+TEST_F(ConvertTest, GreyOutputHasOneComponent) {
+  const std::string source = Write("colour.jpg", MakeJpeg(kWidth, kHeight, 3));
+  const std::string target = PathOf("out.jpg");
+  ASSERT_EQ(ConvertToJpeg(source, target, true, 90, true, 0), kConvertOk);
+  const Decoded out = ReadOutput(target);
+  EXPECT_EQ(out.components, 1);
+  ASSERT_EQ(out.width, kWidth);
+  // Red is darker than yellow in grey, as the eye sees it.
+  EXPECT_LT(PixelAt(out, 8, 9).r + 40, PixelAt(out, 26, 29).r);
+}
+
+// --- The file written ----------------------------------------------------------------
+
+struct Segment {
+  int marker;
+  Bytes payload;
+};
+
+// SOI, then each marker segment up to and including SOS, then the entropy-coded data
+// (stuffed FF 00 only, no restart markers), then EOI ending the file.
+std::vector<Segment> ParseJpeg(const Bytes& file) {
+  std::vector<Segment> segments;
+  if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return segments;
+  segments.push_back({0xD8, {}});
+  std::size_t at = 2;
+  while (at + 4 <= file.size() && file[at] == 0xFF) {
+    const int marker = file[at + 1];
+    const std::size_t length = static_cast<std::size_t>(file[at + 2] << 8 | file[at + 3]);
+    if (length < 2 || at + 2 + length > file.size()) return {};
+    segments.push_back({marker, Bytes(file.begin() + static_cast<long>(at + 4),
+                                      file.begin() + static_cast<long>(at + 2 + length))});
+    at += 2 + length;
+    if (marker == 0xDA) break;
+  }
+  for (; at + 1 < file.size(); ++at) {
+    if (file[at] != 0xFF) continue;
+    if (file[at + 1] == 0x00) {
+      ++at;
+      continue;
+    }
+    segments.push_back({file[at + 1], {}});
+    if (at + 2 != file.size()) segments.push_back({-1, {}});  // something after EOI
+    break;
+  }
+  return segments;
+}
+
+struct MarkerCase {
+  const char* name;
+  bool grey;
+  int quality;
+  bool optimised;
+  int firstLuminanceStep;  // the first entry of the luminance quantisation table
+};
+
+class ConvertMarkerTest : public ConvertTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(ConvertMarkerTest, WritesBaselineJfifWithNothingElse) {
+  const MarkerCase& c = GetParam();
+  const std::string source = Write("source.jpg", MakeJpegWithMetadata());
+  const std::string target = PathOf("out.jpg");
+  ASSERT_EQ(ConvertToJpeg(source, target, c.grey, c.quality, c.optimised, 0), kConvertOk);
+  const std::vector<Segment> segments = ParseJpeg(ReadFile(target).value_or(Bytes{}));
+  ASSERT_GE(segments.size(), 6u);
+
+  EXPECT_EQ(segments.front().marker, 0xD8);
+  EXPECT_EQ(segments[1].marker, 0xE0);
+  EXPECT_EQ(Bytes(segments[1].payload.begin(), segments[1].payload.begin() + 5),
+            (Bytes{'J', 'F', 'I', 'F', 0}));
+  EXPECT_EQ(segments.back().marker, 0xD9);
+  int sof = 0, sos = 0, dqt = 0, dht = 0;
+  for (std::size_t i = 2; i + 1 < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    switch (s.marker) {
+      case 0xDB:
+        ++dqt;
+        // 8-bit steps only (baseline), the luminance table first.
+        EXPECT_EQ(s.payload[0] >> 4, 0);
+        if (dqt == 1) {
+          EXPECT_EQ(s.payload[1], c.firstLuminanceStep);
+        }
+        break;
+      case 0xC0: {
+        ++sof;
+        const int components = s.payload[5];
+        EXPECT_EQ(s.payload[0], 8);
+        EXPECT_EQ(s.payload[1] << 8 | s.payload[2], kHeight);
+        EXPECT_EQ(s.payload[3] << 8 | s.payload[4], kWidth);
+        ASSERT_EQ(components, c.grey ? 1 : 3);
+        // Luma at full resolution, both chroma components halved each way (4:2:0).
+        EXPECT_EQ(s.payload[7], c.grey ? 0x11 : 0x22);
+        if (!c.grey) {
+          EXPECT_EQ(s.payload[10], 0x11);
+          EXPECT_EQ(s.payload[13], 0x11);
+        }
+        break;
+      }
+      case 0xC4:
+        ++dht;
+        break;
+      case 0xDA:
+        ++sos;
+        EXPECT_EQ(i, segments.size() - 2) << "the single scan runs to the end";
+        break;
+      default:
+        ADD_FAILURE() << "unexpected marker " << std::hex << s.marker;
+    }
+  }
+  EXPECT_EQ(sof, 1);
+  EXPECT_EQ(sos, 1);
+  EXPECT_EQ(dqt, c.grey ? 1 : 2);
+  EXPECT_EQ(dht, c.grey ? 2 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ConvertMarkerTest,
+    // Quality 60 scales the standard tables by 80 % (16 -> 13); quality 1 would scale
+    // them 50 times and is held at the baseline limit of 255.
+    ::testing::Values(MarkerCase{"Quality60Optimised", false, 60, true, 13},
+                      MarkerCase{"Quality60Standard", false, 60, false, 13},
+                      MarkerCase{"Quality1", false, 1, true, 255},
+                      MarkerCase{"Quality100", false, 100, true, 1},
+                      MarkerCase{"GreyOutput", true, 60, true, 13}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace bj::imaging
