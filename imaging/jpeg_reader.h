@@ -28,7 +28,8 @@ std::optional<PictureSize> ReadJpegSize(std::span<const std::uint8_t> bytes);
 // table or a later scan can still be refused.
 std::optional<PictureSize> ProbeJpeg(std::span<const std::uint8_t> bytes);
 
-// The scale (numerator over 8) that DecodeJpeg uses for a picture of that size.
+// The scale (numerator over 8) that DecodeJpeg uses for a picture of that size; 8
+// when neither minimum is above 0.
 int JpegScaleNumerator(int width, int height, int minWidth, int minHeight);
 
 }  // namespace bj::imaging

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "imaging/raster.h"
@@ -11,15 +12,20 @@
 
 namespace bj::imaging {
 
-// A loaded picture: 32-bit pixels ready to be drawn (alpha already blended onto white,
-// an icon's mask applied as transparency).
-struct Picture;
+// A loaded picture, ready to be drawn: 1 grey, 3 RGB, or 4 RGBA channels, where alpha
+// lets through what the picture is drawn over (an icon's mask, a GIF's transparent
+// colour); a PNG's alpha is already blended onto white. The pixels are shared with
+// the loader's cache and never change.
+struct Picture {
+  std::shared_ptr<const Raster> raster;
+};
 struct PictureDeleter {
   void operator()(Picture* picture) const;
 };
 using PictureHandle = std::unique_ptr<Picture, PictureDeleter>;
 
-// The picture's size in pixels; 0 when the file cannot be read as a picture.
+// The picture's size in pixels; 0 when the file cannot be read as a picture (exactly
+// when LoadPicture gives none).
 std::int32_t PictureWidth(std::string_view path);
 std::int32_t PictureHeight(std::string_view path);
 
@@ -27,6 +33,9 @@ std::int32_t PictureHeight(std::string_view path);
 PictureHandle LoadPicture(std::string_view path);
 // The same, for bytes already in memory.
 PictureHandle LoadPictureFromBytes(std::span<const std::uint8_t> bytes);
+// For drawing into a minWidth x minHeight rectangle: a JPEG comes at the smallest DCT
+// scale still at least that large, so it may be smaller than the picture itself.
+PictureHandle LoadPictureToCover(std::string_view path, int minWidth, int minHeight);
 void UnloadPicture(PictureHandle picture);
 
 }  // namespace bj::imaging

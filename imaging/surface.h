@@ -18,9 +18,12 @@ class Surface {
   explicit Surface(std::uint32_t background = 0xFFFFFFFF);
 
   // Makes the raster again at the new size (below 1 counts as 1); old pixels stay at
-  // the top left as far as they fit, new area takes the background colour.
-  void SetSurfaceSize(int width, int height);
-  // Draws the picture stretched into exactly that rectangle; nothing without a picture.
+  // the top left as far as they fit, new area takes the background colour. False (the
+  // surface unchanged) when a raster of that size cannot be had.
+  bool SetSurfaceSize(int width, int height);
+  // Draws the picture stretched into exactly that rectangle (area averaging where it
+  // shrinks, bilinear where it grows); nothing without a picture. A picture's alpha
+  // lets through what is on the surface.
   void DrawPicture(const Picture* picture, int left, int top, int width, int height);
   void ClearSurface();
   // The 54-byte-header 24-bit bottom-up BMP file; 0 = own size, -p = p per cent (at

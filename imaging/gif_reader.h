@@ -1,0 +1,15 @@
+// GIF decoding through giflib: the first frame on the logical screen.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/raster.h"
+
+namespace bj::imaging {
+
+// RGB (3 channels), or RGBA (4) when the frame has transparent pixels or leaves part
+// of the screen uncovered (alpha 0 there). Empty on any failure.
+std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes);
+
+}  // namespace bj::imaging
