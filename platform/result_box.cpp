@@ -7,7 +7,7 @@
 
 namespace bj {
 
-std::optional<ResultBoxAddress> ResultBoxAddressOf(std::int32_t id) {
+std::optional<ResultBoxAddress> ResultBoxAddressOf(std::uint32_t id) {
   const RuntimeDir dir = PrivateRuntimeDir();
   if (dir.status != RuntimeDirStatus::kReady) return std::nullopt;
   auto path = SysPath(dir.path + "box-" + IntToText(id));

@@ -29,6 +29,6 @@ struct ResultBoxAddress {
 
 // The address of box-<id>; empty optional when the private runtime folder is refused or
 // the path does not fit a socket address.
-std::optional<ResultBoxAddress> ResultBoxAddressOf(std::int32_t id);
+std::optional<ResultBoxAddress> ResultBoxAddressOf(std::uint32_t id);
 
 }  // namespace bj

@@ -242,7 +242,7 @@ ResultBoxListenStatus Bind(int fd, const ResultBoxAddress& address) {
 
 }  // namespace
 
-ResultBoxListener::Started ResultBoxListener::Listen(std::int32_t id, Post post,
+ResultBoxListener::Started ResultBoxListener::Listen(std::uint32_t id, Post post,
                                                      LineHandler onLine) {
   const auto address = ResultBoxAddressOf(id);
   if (!address) return {ResultBoxListenStatus::kNoRuntimeDir, nullptr};

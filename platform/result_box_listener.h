@@ -34,7 +34,7 @@ class ResultBoxListener {
   using LineHandler = std::function<void(std::string_view line)>;
 
   struct Started;
-  static Started Listen(std::int32_t id, Post post, LineHandler onLine);
+  static Started Listen(std::uint32_t id, Post post, LineHandler onLine);
 
   ResultBoxListener(const ResultBoxListener&) = delete;
   ResultBoxListener& operator=(const ResultBoxListener&) = delete;

@@ -27,7 +27,7 @@ using bj::AppendStatus;
 using bj::ResultBoxListener;
 using bj::ResultBoxListenStatus;
 
-constexpr std::int32_t kBox = 4711;
+constexpr std::uint32_t kBox = 4711;
 constexpr std::int32_t kLock = 99;
 
 // The lines a listener has handed over, in order.
@@ -57,7 +57,7 @@ bool Exists(const std::string& path) {
 // A raw client of the endpoint, to behave as no worker would.
 class RawClient {
  public:
-  explicit RawClient(std::int32_t box) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  explicit RawClient(std::uint32_t box) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     const auto address = bj::ResultBoxAddressOf(box);
     connected_ = address && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address->address),
                                       address->length) == 0;

@@ -1,0 +1,53 @@
+#include "worker/output_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace bj::worker;
+
+struct NameCase {
+  const char* name;
+  std::string source;
+  std::string fileName;
+  std::string extension;
+  std::string target;        // with save folder "/out/"
+  std::string intermediate;  // with save folder "/out/"
+};
+
+class OutputNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(OutputNames, SplitLikeTheFileDialogs) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(FileNamePart(c.source), c.fileName);
+  EXPECT_EQ(ExtensionPart(c.fileName), c.extension);
+  EXPECT_EQ(std::string(BaseNamePart(c.fileName)) + std::string(ExtensionPart(c.fileName)), c.fileName);
+  EXPECT_EQ(TargetPath("/out/", c.source), c.target);
+  EXPECT_EQ(IntermediatePath("/out/", c.source), c.intermediate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputNames,
+    testing::Values(
+        NameCase{"Png", "/in/a.png", "a.png", ".png", "/out/a.jpg", "/out/a.png"},
+        NameCase{"Jpg", "/in/b.jpg", "b.jpg", ".jpg", "/out/b.jpg", "/out/b.jpg"},
+        // Any letter case of ".jpg" redraws into the target: no BMP under a JPEG name stays.
+        NameCase{"UpperJpg", "/in/b.JPG", "b.JPG", ".JPG", "/out/b.jpg", "/out/b.jpg"},
+        NameCase{"MixedJpg", "/in/b.jPg", "b.jPg", ".jPg", "/out/b.jpg", "/out/b.jpg"},
+        NameCase{"Jpeg", "/in/b.jpeg", "b.jpeg", ".jpeg", "/out/b.jpg", "/out/b.jpeg"},
+        NameCase{"NoExtension", "/in/noext", "noext", "", "/out/noext.jpg", "/out/noext"},
+        NameCase{"TwoDots", "/in/x.y.png", "x.y.png", ".png", "/out/x.y.jpg", "/out/x.y.png"},
+        NameCase{"BlankAfterLastDot", "/in/a.b c", "a.b c", "", "/out/a.b c.jpg", "/out/a.b c"},
+        NameCase{"BlankBeforeLastDot", "/in/a b.png", "a b.png", ".png", "/out/a b.jpg",
+                 "/out/a b.png"},
+        NameCase{"DotInFolderOnly", "/in.d/name", "name", "", "/out/name.jpg", "/out/name"},
+        NameCase{"OnlyAnExtension", "/in/.png", ".png", ".png", "/out/.jpg", "/out/.png"},
+        NameCase{"EndsWithADot", "/in/a.", "a.", ".", "/out/a.jpg", "/out/a."},
+        NameCase{"NoFolder", "plain.png", "plain.png", ".png", "/out/plain.jpg", "/out/plain.png"},
+        NameCase{"Chinese", "/in/照片.二.png", "照片.二.png", ".png", "/out/照片.二.jpg",
+                 "/out/照片.二.png"}),
+    [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+
+}  // namespace

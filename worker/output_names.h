@@ -1,0 +1,26 @@
+// The names of a worker's output files, taken from the source path as the file
+// dialogs of the original platform split names: the file name is what follows the last
+// "/"; the extension runs from the last dot of the file name, unless a blank follows
+// that dot.
+#pragma once
+
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace bj::worker {
+
+std::string_view FileNamePart(std::string_view path);
+// Dot included; empty when the name has no dot or a blank follows the last one.
+std::string_view ExtensionPart(std::string_view fileName);
+std::string_view BaseNamePart(std::string_view fileName);
+
+// saveFolder + the source's base name + ".jpg".
+Text TargetPath(std::string_view saveFolder, std::string_view sourcePath);
+
+// Where a redrawn picture is kept until it is converted: saveFolder + the source's own
+// file name. A source whose extension is ".jpg" in any letter case is redrawn into the
+// target itself, so the conversion leaves only the JPEG behind.
+Text IntermediatePath(std::string_view saveFolder, std::string_view sourcePath);
+
+}  // namespace bj::worker
