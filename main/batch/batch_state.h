@@ -25,9 +25,6 @@ struct BatchState {
   // Held by a per-file job around each of its list-view updates, never by the window
   // thread.
   std::mutex listLock;
-  // Whether a starting job scrolls its row into view; toggled from the list view's
-  // context menu, on at start.
-  std::atomic<bool> autoScroll{true};
 };
 
 }  // namespace bj::batch
