@@ -210,8 +210,7 @@ std::size_t OutputRow(const Dib& dib, std::size_t storedRow) {
   return dib.bottomUp ? static_cast<std::size_t>(dib.height) - 1 - storedRow : storedRow;
 }
 
-bool DecodeUncompressed(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& raster) {
-  if (dib.stride * static_cast<std::size_t>(dib.height) > bytes.size() - dib.pixelOffset) return false;
+void DecodeUncompressed(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& raster) {
   const std::size_t outStride = static_cast<std::size_t>(dib.width) * raster.channels;
   for (std::size_t stored = 0; stored < static_cast<std::size_t>(dib.height); ++stored) {
     const std::uint8_t* row = bytes.data() + dib.pixelOffset + stored * dib.stride;
@@ -227,29 +226,37 @@ bool DecodeUncompressed(std::span<const std::uint8_t> bytes, const Dib& dib, Ras
     }
     for (int x = 0; x < dib.width; ++x) ReadPixel(dib, row, x, out + x * raster.channels, raster.channels);
   }
-  return true;
 }
 
-// RLE8 and RLE4 into palette indexes (stored row order). Pixels the stream skips keep
-// index 0. A stream that stops before its last row without an end marker is cut off.
+// RLE8 and RLE4 straight into the raster. Pixels the stream skips show palette entry
+// 0. A stream that stops before its last row without an end marker is cut off.
 bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& raster) {
   const bool rle8 = dib.compression == kRle8;
   const std::int64_t width = dib.width;
   const std::int64_t height = dib.height;
-  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(width * height), 0);
+  const std::size_t channels = static_cast<std::size_t>(raster.channels);
+  auto paint = [&](std::uint8_t* out, std::uint8_t index) {
+    const Colour& colour = dib.palette[index < dib.palette.size() ? index : 0];
+    out[0] = colour.r;
+    out[1] = colour.g;
+    out[2] = colour.b;
+    if (channels == 4) out[3] = 255;
+  };
+  for (std::size_t i = 0; i < raster.pixels.size(); i += channels) paint(raster.pixels.data() + i, 0);
+
   std::int64_t x = 0;
   std::int64_t row = 0;
   auto put = [&](std::uint8_t index) {
-    if (x < width && row < height) indexes[static_cast<std::size_t>(row * width + x)] = index;
+    if (x < width && row < height) {
+      const std::size_t y = OutputRow(dib, static_cast<std::size_t>(row));
+      paint(raster.pixels.data() + (y * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * channels,
+            index);
+    }
     ++x;
   };
   std::size_t p = dib.pixelOffset;
-  bool ended = false;
-  while (!ended) {
-    if (p + 2 > bytes.size()) {
-      if (row < height) return false;
-      break;
-    }
+  for (;;) {
+    if (p + 2 > bytes.size()) return row >= height;
     const std::uint8_t count = bytes[p];
     const std::uint8_t value = bytes[p + 1];
     p += 2;
@@ -263,8 +270,7 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
         ++row;
         break;
       case 1:  // end of bitmap
-        ended = true;
-        break;
+        return true;
       case 2:  // delta
         if (p + 2 > bytes.size()) return false;
         x += bytes[p];
@@ -283,30 +289,24 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
       }
     }
   }
-  const std::size_t outStride = static_cast<std::size_t>(width) * raster.channels;
-  for (std::size_t stored = 0; stored < static_cast<std::size_t>(height); ++stored) {
-    std::uint8_t* out = raster.pixels.data() + OutputRow(dib, stored) * outStride;
-    const std::uint8_t* in = indexes.data() + stored * static_cast<std::size_t>(width);
-    for (std::int64_t i = 0; i < width; ++i, out += raster.channels) {
-      const Colour& colour = dib.palette[in[i] < dib.palette.size() ? in[i] : 0];
-      out[0] = colour.r;
-      out[1] = colour.g;
-      out[2] = colour.b;
-      if (raster.channels == 4) out[3] = 255;
-    }
-  }
-  return true;
 }
 
 std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& dib, int channels) {
+  const bool runLength = dib.compression == kRle8 || dib.compression == kRle4;
+  // Uncompressed pixels must all be there before anything is allocated for them.
+  if (!runLength && dib.stride * static_cast<std::size_t>(dib.height) > bytes.size() - dib.pixelOffset) {
+    return std::nullopt;
+  }
   Raster raster;
   raster.width = dib.width;
   raster.height = dib.height;
   raster.channels = channels;
   raster.pixels.resize(*RasterBytes(dib.width, dib.height, channels));
-  const bool ok = dib.compression == kRle8 || dib.compression == kRle4 ? DecodeRle(bytes, dib, raster)
-                                                                       : DecodeUncompressed(bytes, dib, raster);
-  if (!ok) return std::nullopt;
+  if (!runLength) {
+    DecodeUncompressed(bytes, dib, raster);
+  } else if (!DecodeRle(bytes, dib, raster)) {
+    return std::nullopt;
+  }
   return raster;
 }
 

@@ -71,10 +71,13 @@ bool Unpack(std::span<const std::uint8_t> bytes, const Header& header, std::vect
   return true;
 }
 
-std::array<std::uint32_t, 256> Palette(std::span<const std::uint8_t> bytes, const Header& header) {
+// Empty when a version 5 file of one 8-bit plane lacks its 256-colour palette at the
+// end: such a file is cut off. Older versions had no such palette: grey levels.
+std::optional<std::array<std::uint32_t, 256>> Palette(std::span<const std::uint8_t> bytes, const Header& header) {
   std::array<std::uint32_t, 256> palette{};
-  if (header.bitsPerPlane == 8) {
+  if (header.bitsPerPlane == 8 && header.planes == 1) {
     const bool tail = bytes.size() >= kHeaderSize + kPaletteSize + 1 && bytes[bytes.size() - kPaletteSize - 1] == 0x0C;
+    if (!tail && header.version >= 5) return std::nullopt;
     for (std::uint32_t i = 0; i < 256; ++i) {
       if (tail) {
         const std::size_t at = bytes.size() - kPaletteSize + i * 3;
@@ -83,7 +86,7 @@ std::array<std::uint32_t, 256> Palette(std::span<const std::uint8_t> bytes, cons
         palette[i] = i * 0x010101;  // no palette: grey levels
       }
     }
-  } else if (header.planes == 1) {
+  } else if (header.bitsPerPlane == 1 && header.planes == 1) {
     palette[1] = 0xFFFFFF;
   } else {
     for (std::size_t i = 0; i < 16; ++i) {
@@ -108,6 +111,7 @@ std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> planes(*packedBytes);
     if (!Unpack(bytes, *header, planes)) return std::nullopt;
     const auto palette = Palette(bytes, *header);
+    if (!palette) return std::nullopt;
 
     Raster raster;
     raster.width = header->width;
@@ -123,14 +127,14 @@ std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
           colour = (std::uint32_t{line[x]} << 16) | (std::uint32_t{line[header->bytesPerLine + x]} << 8) |
                    line[2 * header->bytesPerLine + x];
         } else if (header->bitsPerPlane == 8) {
-          colour = palette[line[x]];
+          colour = (*palette)[line[x]];
         } else {
           int index = 0;
           for (int plane = 0; plane < header->planes; ++plane) {
             const std::uint8_t packed = line[plane * header->bytesPerLine + x / 8];
             index |= ((packed >> (7 - x % 8)) & 1) << plane;
           }
-          colour = palette[static_cast<std::size_t>(index)];
+          colour = (*palette)[static_cast<std::size_t>(index)];
         }
         out[0] = static_cast<std::uint8_t>(colour >> 16);
         out[1] = static_cast<std::uint8_t>(colour >> 8);

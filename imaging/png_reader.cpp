@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kDisplayGamma = 2.2;
 constexpr double kDefaultFileGamma = 0.45455;
+constexpr std::uint64_t kMaxDeflateRatio = 1100;
 
 // Plain records only: libpng jumps out of its frames back to RunGuarded.
 struct Source {
@@ -34,6 +35,7 @@ struct Setup {
   png_uint_32 height;
   int channels;
   std::size_t rowBytes;
+  std::uint64_t storedBits;  // the picture's own samples, before any transformation
 };
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -62,6 +64,8 @@ void StepInfo(Reader& reader, void* arg) {
   png_infop info = reader.info;
   png_set_read_fn(png, &reader.source, ReadData);
   png_read_info(png, info);
+  setup->storedBits = std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) *
+                      png_get_channels(png, info) * png_get_bit_depth(png, info);
 
   const int colourType = png_get_color_type(png, info);
   png_set_scale_16(png);
@@ -138,8 +142,11 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use)
     reader->info = png_create_info_struct(reader->png);
     if (reader->info == nullptr) return std::nullopt;
 
-    Setup setup{use, 0, 0, 0, 0};
+    Setup setup{use, 0, 0, 0, 0, 0};
     if (!RunGuarded(*reader, StepInfo, &setup)) return std::nullopt;
+    // Deflate packs at most about 1032 bytes into one: a file too short to hold its
+    // pixels even so is cut off, and is refused before its raster is allocated.
+    if (setup.storedBits / 8 > std::uint64_t{bytes.size()} * kMaxDeflateRatio) return std::nullopt;
     const auto size = RasterBytes(setup.width, setup.height, setup.channels);
     if (!size || setup.rowBytes != static_cast<std::size_t>(setup.width) * setup.channels) return std::nullopt;
 
