@@ -1,0 +1,110 @@
+#include "main/ui/settings_persistence.h"
+
+#include <optional>
+
+#include "platform/ini_file.h"
+
+namespace bj::ui {
+
+namespace {
+
+constexpr std::string_view kTrue = "真";
+constexpr std::string_view kFalse = "假";
+// An INI value is one line, so a line break in an edit box travels as this marker.
+constexpr std::string_view kLineBreakMarker = "><br><";
+constexpr std::string_view kLineBreak = "\r\n";
+
+IniDocument LoadOrEmpty(std::string_view path) {
+  auto document = LoadIniFile(path);
+  return document ? std::move(*document) : IniDocument();
+}
+
+int ApplyCheckBoxes(Toolkit& toolkit, const IniDocument& document) {
+  const auto names = toolkit.FindControls(kKindCheckBox);
+  for (const Text& name : names) {
+    const Text value = document.Get(kKindCheckBox, name);
+    if (!value.empty()) toolkit.SetChecked(name, value == kFalse ? 0 : 1);
+  }
+  return static_cast<int>(names.size());
+}
+
+int ApplyEditBoxes(Toolkit& toolkit, const IniDocument& document) {
+  const auto names = toolkit.FindControls(kKindEditBox);
+  for (const Text& name : names) {
+    const Text value = document.Get(kKindEditBox, name);
+    if (!value.empty()) toolkit.SetText(name, ReplaceText(value, kLineBreakMarker, kLineBreak));
+  }
+  return static_cast<int>(names.size());
+}
+
+int StoreCheckBoxes(Toolkit& toolkit, IniDocument& document, std::string_view exclusion) {
+  const auto names = toolkit.FindControls(kKindCheckBox);
+  for (const Text& name : names) {
+    if (ContainsText(exclusion, name)) continue;
+    document.Set(kKindCheckBox, name, toolkit.GetChecked(name) != 0 ? kTrue : kFalse);
+  }
+  return static_cast<int>(names.size());
+}
+
+// CR LF is the line break of an edit box; a lone CR or LF is stored the same way
+// because it would otherwise end the INI line and cut the value short.
+Text EncodeLineBreaks(std::string_view text) {
+  Text encoded = ReplaceText(text, kLineBreak, kLineBreakMarker);
+  encoded = ReplaceText(encoded, "\n", kLineBreakMarker);
+  return ReplaceText(encoded, "\r", kLineBreakMarker);
+}
+
+int StoreEditBoxes(Toolkit& toolkit, IniDocument& document, std::string_view exclusion) {
+  const auto names = toolkit.FindControls(kKindEditBox);
+  for (const Text& name : names) {
+    if (ContainsText(exclusion, name)) continue;
+    document.Set(kKindEditBox, name, EncodeLineBreaks(toolkit.GetText(name)));
+  }
+  return static_cast<int>(names.size());
+}
+
+// A file that exists but cannot be read is left alone rather than replaced by one that
+// holds only this window's keys.
+template <typename Store>
+int SaveWith(std::string_view path, Store store) {
+  auto document = LoadIniFile(path);
+  IniDocument unsaved;
+  const int count = store(document ? *document : unsaved);
+  if (document) SaveIniFile(path, *document);
+  return count;
+}
+
+}  // namespace
+
+int LoadCheckBoxSettings(Toolkit& toolkit, std::string_view path) {
+  return ApplyCheckBoxes(toolkit, LoadOrEmpty(path));
+}
+
+int LoadEditBoxSettings(Toolkit& toolkit, std::string_view path) {
+  return ApplyEditBoxes(toolkit, LoadOrEmpty(path));
+}
+
+int SaveCheckBoxSettings(Toolkit& toolkit, std::string_view path, std::string_view exclusion) {
+  return SaveWith(
+      path, [&](IniDocument& document) { return StoreCheckBoxes(toolkit, document, exclusion); });
+}
+
+int SaveEditBoxSettings(Toolkit& toolkit, std::string_view path, std::string_view exclusion) {
+  return SaveWith(
+      path, [&](IniDocument& document) { return StoreEditBoxes(toolkit, document, exclusion); });
+}
+
+void LoadSettings(Toolkit& toolkit, std::string_view path) {
+  const IniDocument document = LoadOrEmpty(path);
+  ApplyCheckBoxes(toolkit, document);
+  ApplyEditBoxes(toolkit, document);
+}
+
+void SaveSettings(Toolkit& toolkit, std::string_view path) {
+  SaveWith(path, [&](IniDocument& document) {
+    StoreCheckBoxes(toolkit, document, kCheckBoxExclusion);
+    return StoreEditBoxes(toolkit, document, kEditBoxExclusion);
+  });
+}
+
+}  // namespace bj::ui
