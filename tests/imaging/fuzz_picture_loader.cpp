@@ -1,0 +1,50 @@
+// Arbitrary bytes through the picture loader and each of its readers, then onto a
+// small surface and back. Beyond crashes, it checks the promise the size queries rest
+// on: a size exactly when the picture decodes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "imaging/bmp_reader.h"
+#include "imaging/gif_reader.h"
+#include "imaging/icon_reader.h"
+#include "imaging/jpeg_reader.h"
+#include "imaging/pcx_reader.h"
+#include "imaging/picture.h"
+#include "imaging/picture_loader.h"
+#include "imaging/png_reader.h"
+#include "imaging/surface.h"
+
+using namespace bj::imaging;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+
+  const PictureProbe probe = ProbePicture(bytes);
+  const auto decoded = DecodePicture(bytes);
+  if (probe.size.has_value() != decoded.has_value()) std::abort();
+  if (decoded && (decoded->width != probe.size->width || decoded->height != probe.size->height)) std::abort();
+  if (RecognisePicture(bytes) == PictureFormat::Jpeg) {
+    const bool scaled = DecodeJpeg(bytes, 3, 3).has_value();
+    if (scaled != decoded.has_value()) std::abort();
+  }
+
+  DecodeBmp(bytes);
+  DecodeIconDib(bytes);
+  DecodeJpeg(bytes);
+  ReadJpegSize(bytes);
+  DecodePng(bytes, PngUse::Display);
+  DecodePng(bytes, PngUse::Conversion);
+  DecodePng(bytes, PngUse::KeepAlpha);
+  DecodeGif(bytes);
+  DecodeIcon(bytes);
+  DecodePcx(bytes);
+
+  const PictureHandle picture = LoadPictureFromBytes(bytes);
+  Surface surface(0xFF808080);
+  surface.SetSurfaceSize(17, 11);
+  surface.DrawPicture(picture.get(), -3, 2, 23, 7);
+  surface.ReadBackBitmap(-50, 0);
+  return 0;
+}
