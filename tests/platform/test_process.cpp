@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct ExitCase {
   const char* script;
   int expected;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class ProcessExit : public testing::TestWithParam<ExitCase> {};
 
@@ -115,6 +118,8 @@ struct SpawnFailureCase {
   std::vector<Text> arguments;
   SpawnStatus expected;
 };
+
+void PrintTo(const SpawnFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class ProcessSpawnFailure : public testing::TestWithParam<SpawnFailureCase> {};
 

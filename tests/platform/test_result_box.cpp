@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,8 @@ struct BadClientCase {
   const char* name;
   std::string bytes;
 };
+
+void PrintTo(const BadClientCase& c, std::ostream* out) { *out << c.name; }
 
 class ResultBoxBadClient : public testing::TestWithParam<BadClientCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/platform/scoped_runtime_dir.h"
@@ -55,6 +56,8 @@ struct RefusedCase {
   std::function<void(const std::string& folder, const std::string& base)> prepare;
   RuntimeDirStatus expected;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RuntimeDirRefused : public testing::TestWithParam<RefusedCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct NameCase {
   std::string target;        // with save folder "/out/"
   std::string intermediate;  // with save folder "/out/"
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class OutputNames : public testing::TestWithParam<NameCase> {};
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -51,6 +52,10 @@ struct AspectCase {
   int height, width, maxWidth, expected;
 };
 
+void PrintTo(const AspectCase& c, std::ostream* out) {
+  *out << c.width << " x " << c.height << " at " << c.maxWidth;
+}
+
 class KeepAspect : public testing::TestWithParam<AspectCase> {};
 
 TEST_P(KeepAspect, RoundsTheSinglePrecisionRatioHalfAwayFromZero) {
@@ -76,6 +81,8 @@ struct RedrawCase {
   int width, height;
   std::optional<bj::worker::RedrawSize> expected;
 };
+
+void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
 
 class RedrawRule : public testing::TestWithParam<RedrawCase> {};
 
@@ -152,6 +159,8 @@ struct SizeCase {
   Size expected;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
 class WorkerSizes : public WorkerTest, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
@@ -219,6 +228,8 @@ struct NameCase {
   std::string source;  // GB18030, as the main program holds it
   std::string target;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class WorkerNames : public WorkerTest, public testing::WithParamInterface<NameCase> {};
 
