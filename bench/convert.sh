@@ -24,7 +24,9 @@ status=0
 "$bench" speed "$work/12mp.jpg" "$(command -v djpeg)" "$(command -v cjpeg)" "$rounds" || status=1
 "$bench" memory "$work/24mp.jpg" || status=1
 
-# The same comparison by hyperfine's wall clock, for a second opinion.
+# The same comparison by hyperfine's wall clock, for a second opinion. Wall time
+# favours the pipeline, which decodes and encodes in two processes at once, the more
+# so on a busy machine; a batch converts two files at once, so CPU time is what it pays.
 hyperfine --warmup 1 --runs "$rounds" --style basic \
   -n ConvertToJpeg "'$bench' convert '$work/12mp.jpg' '$work/ours.jpg'" \
   -n 'djpeg | cjpeg' "djpeg '$work/12mp.jpg' | cjpeg -quality 60 -optimize > '$work/theirs.jpg'"
