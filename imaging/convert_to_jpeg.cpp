@@ -108,11 +108,22 @@ std::int32_t Encode(int width, int height, int channels, std::function<const std
   return kConvertEncodeError;
 }
 
+// Huffman coding spends at least one bit on every 8 x 8 block of a scan, so no whole
+// file holds more than 512 pixels per byte. A cut-off file is still converted the way
+// the library fills it in, but not one whose few bytes claim a picture hundreds of
+// times larger: that would cost the worker a gigabyte and half a minute of invented
+// grey. Arithmetic coding has no such floor.
+bool PlausibleJpegSize(const JpegRowReader& reader, std::size_t fileSize) {
+  const auto pixels = static_cast<std::uint64_t>(reader.width()) * static_cast<std::uint64_t>(reader.height());
+  return reader.arithmeticCoded() || pixels <= std::uint64_t{512} * fileSize;
+}
+
 // Decoding and encoding go row by row: the whole decoded picture is never in memory.
 std::int32_t EncodeFromJpeg(ByteSpan source, const JpegSettings& settings, Bytes& jpeg) {
   const auto reader = JpegRowReader::Open(source);
   // The encoder's second pass keeps about as much as the colour raster would take.
-  if (!reader || !RasterBytes(reader->width(), reader->height(), 3) || !reader->Start()) {
+  if (!reader || !RasterBytes(reader->width(), reader->height(), 3) ||
+      !PlausibleJpegSize(*reader, source.size()) || !reader->Start()) {
     return kConvertUnsupported;
   }
   return Encode(reader->width(), reader->height(), reader->channels(),

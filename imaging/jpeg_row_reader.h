@@ -24,6 +24,7 @@ class JpegRowReader {
   int width() const { return static_cast<int>(info_.image_width); }
   int height() const { return static_cast<int>(info_.image_height); }
   int channels() const { return info_.out_color_space == JCS_GRAYSCALE ? 1 : 3; }
+  bool arithmeticCoded() const { return info_.arith_code != FALSE; }
 
   // Starts decoding: false when the library cannot (memory, or an error it finds
   // only now).

@@ -82,29 +82,27 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes) {
   const auto rgbaBytes = RasterBytes(width, height, 4);
   if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1) return std::nullopt;
 
+  // Left uninitialised: a hostile header that claims a huge picture then costs no more
+  // than the few rows libtiff manages to read before it gives up. Reading stops at the
+  // first damaged strip or tile, so a picture that is returned had every pixel written.
+  const std::size_t pixelCount = *rgbaBytes / 4;
+  std::unique_ptr<std::uint32_t[]> abgr(new (std::nothrow) std::uint32_t[pixelCount]);
+  if (!abgr || TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT, 1) != 1) {
+    return std::nullopt;
+  }
+  tiff.reset();
   Raster raster;
   try {
-    raster.pixels.resize(*rgbaBytes);
+    raster.pixels.resize(pixelCount * 3);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  // libtiff fills 32-bit ABGR words; they are packed to RGB bytes in place below (each
-  // word is read before its bytes can be overwritten).
-  if (TIFFReadRGBAImageOriented(tiff.get(), width, height,
-                                reinterpret_cast<std::uint32_t*>(raster.pixels.data()),
-                                ORIENTATION_TOPLEFT, 0) != 1) {
-    return std::nullopt;
+  std::uint8_t* rgb = raster.pixels.data();
+  for (std::size_t i = 0; i < pixelCount; ++i, rgb += 3) {
+    rgb[0] = static_cast<std::uint8_t>(TIFFGetR(abgr[i]));
+    rgb[1] = static_cast<std::uint8_t>(TIFFGetG(abgr[i]));
+    rgb[2] = static_cast<std::uint8_t>(TIFFGetB(abgr[i]));
   }
-  const std::size_t pixelCount = *rgbaBytes / 4;
-  std::uint8_t* pixels = raster.pixels.data();
-  for (std::size_t i = 0; i < pixelCount; ++i) {
-    std::uint32_t abgr;
-    std::memcpy(&abgr, pixels + i * 4, sizeof abgr);
-    pixels[i * 3] = static_cast<std::uint8_t>(TIFFGetR(abgr));
-    pixels[i * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(abgr));
-    pixels[i * 3 + 2] = static_cast<std::uint8_t>(TIFFGetB(abgr));
-  }
-  raster.pixels.resize(pixelCount * 3);
   raster.width = static_cast<int>(width);
   raster.height = static_cast<int>(height);
   raster.channels = 3;

@@ -11,7 +11,7 @@ namespace bj::imaging {
 
 // RGB (3 channels) of the first image, whatever its layout or compression libtiff
 // reads; alpha is dropped. Empty when libtiff cannot open the bytes, the image lacks a
-// width or length, or it cannot be read.
+// width or length, or any strip or tile of it cannot be read.
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -85,6 +86,40 @@ Bytes MakeJpegWithMetadata() {
   plain.insert(plain.begin() + 2, comment.begin(), comment.end());
   plain.insert(plain.begin() + 2, exif.begin(), exif.end());
   return plain;
+}
+
+// A small JPEG whose frame header claims 20000 x 20000 pixels: its data could describe
+// no more than a sliver of that.
+Bytes MakeJpegClaimingHugeSize() {
+  Bytes jpeg = MakeJpeg(kWidth, kHeight, 3);
+  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = jpeg[i + 7] = 0x4E;
+      jpeg[i + 6] = jpeg[i + 8] = 0x20;
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// An uncompressed RGB TIFF that claims 20000 x 20000 pixels in one strip of 10 bytes.
+Bytes MakeTiffClaimingHugeSize() {
+  Bytes out{'I', 'I', 42, 0};
+  Put32(out, 8);
+  const std::uint32_t dataOffset = 8 + 2 + 9 * 12 + 4;
+  const std::vector<std::array<std::uint32_t, 3>> entries{
+      {256, 4, 20000}, {257, 4, 20000}, {258, 3, 8},     {259, 3, 1},  {262, 3, 2},
+      {273, 4, dataOffset}, {277, 3, 3}, {278, 4, 20000}, {279, 4, 10}};
+  Put16(out, static_cast<int>(entries.size()));
+  for (const auto& [tag, type, value] : entries) {
+    Put16(out, static_cast<int>(tag));
+    Put16(out, static_cast<int>(type));
+    Put32(out, 1);
+    Put32(out, value);  // a SHORT value sits in the low half, little-endian
+  }
+  Put32(out, 0);
+  out.resize(out.size() + 10, 0x80);
+  return out;
 }
 
 Bytes Cut(Bytes bytes, std::size_t size) {
@@ -214,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PcxCutInHeader", [] { return Cut(MakePcx(kWidth, kHeight, 8, 3), 60); }},
         FailureCase{"BmpWithoutPixels", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 54); }},
         FailureCase{"PcxOneBitPerPixel", [] { return MakePcx(kWidth, kHeight, 1, 1); }},
-        FailureCase{"PcxOnePixelWide", [] { return MakePcx(1, kHeight, 8, 3); }}),
+        FailureCase{"PcxOnePixelWide", [] { return MakePcx(1, kHeight, 8, 3); }},
+        FailureCase{"JpegClaimingHugeSize", MakeJpegClaimingHugeSize},
+        FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Arguments ---------------------------------------------------------------------
