@@ -64,7 +64,9 @@ bool WritePpm(const std::string& path, const std::vector<std::uint8_t>& rgb) {
 double ChildrenCpuSeconds() {
   rusage usage{};
   ::getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -99,8 +101,8 @@ int main(int argc, char** argv) {
 
   TaskLoop loop;
   int delivered = 0;
-  auto started = bj::ResultBoxListener::Listen(kBox, loop.poster(),
-                                               [&](std::string_view) { ++delivered; });
+  auto started =
+      bj::ResultBoxListener::Listen(kBox, loop.poster(), [&](std::string_view) { ++delivered; });
   if (!started.listener) return 1;
 
   bj::worker::JobParameters job;
@@ -111,8 +113,8 @@ int main(int argc, char** argv) {
   job.sourcePath = base + "/tiny.png";
   job.resultLock = kLock;
   const std::vector<bj::Text> workerArguments{bj::worker::EncodeJob(job).value_or("")};
-  const std::vector<bj::Text> cjpegArguments{"-quality", "60", "-optimize", "-outfile",
-                                             base + "/cjpeg.jpg", base + "/tiny.ppm"};
+  const std::vector<bj::Text> cjpegArguments{
+      "-quality", "60", "-optimize", "-outfile", base + "/cjpeg.jpg", base + "/tiny.ppm"};
 
   Times workerTotal;
   Times cjpegTotal;
@@ -134,10 +136,12 @@ int main(int argc, char** argv) {
 
   const double ratio = workerTotal.wall / cjpegTotal.wall;
   const bool pass = ratio <= 2.0 && delivered == rounds;
-  std::printf("worker (64x64 PNG -> JPEG, line delivered %d/%d): %.3f ms per run, %.3f ms processor\n",
-              delivered, rounds, workerTotal.wall / rounds * 1000, workerTotal.cpu / rounds * 1000);
-  std::printf("cjpeg  (same pixels from PPM):                    %.3f ms per run, %.3f ms processor\n",
-              cjpegTotal.wall / rounds * 1000, cjpegTotal.cpu / rounds * 1000);
+  std::printf(
+      "worker (64x64 PNG -> JPEG, line delivered %d/%d): %.3f ms per run, %.3f ms processor\n",
+      delivered, rounds, workerTotal.wall / rounds * 1000, workerTotal.cpu / rounds * 1000);
+  std::printf(
+      "cjpeg  (same pixels from PPM):                    %.3f ms per run, %.3f ms processor\n",
+      cjpegTotal.wall / rounds * 1000, cjpegTotal.cpu / rounds * 1000);
   std::printf("processor-time ratio worker / cjpeg: %.2f\n", workerTotal.cpu / cjpegTotal.cpu);
   std::printf("ratio worker / cjpeg: %.2f (limit 2.00) %s\n", ratio, pass ? "PASS" : "FAIL");
   return pass ? 0 : 2;

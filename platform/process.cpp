@@ -36,9 +36,10 @@ class SpawnAttributes {
     sigset_t all;
     sigemptyset(&none);
     sigfillset(&all);
-    ready_ = ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-             ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-             ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    ready_ =
+        ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+        ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
+        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
   }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;

@@ -63,8 +63,8 @@ bool AwaitAck(int fd, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-AppendStatus AppendResultLine(std::uint32_t resultBox, std::int32_t resultLock, std::string_view line,
-                              std::chrono::milliseconds ackWait) {
+AppendStatus AppendResultLine(std::uint32_t resultBox, std::int32_t resultLock,
+                              std::string_view line, std::chrono::milliseconds ackWait) {
   if (line.size() > kMaxResultLine ||
       line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
     return AppendStatus::kBadLine;

@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds kAckWait{30000};
 // the line with CR LF and waits for the acknowledgement. Never waits longer than
 // ackWait for the main program itself; the lock is waited for as long as another
 // holder keeps it, and every holder is bounded in turn.
-AppendStatus AppendResultLine(std::uint32_t resultBox, std::int32_t resultLock, std::string_view line,
-                              std::chrono::milliseconds ackWait = kAckWait);
+AppendStatus AppendResultLine(std::uint32_t resultBox, std::int32_t resultLock,
+                              std::string_view line, std::chrono::milliseconds ackWait = kAckWait);
 
 }  // namespace bj

@@ -103,9 +103,9 @@ Text RunJob(const JobParameters& job) {
     }
   }
   const Text target = TargetPath(job.saveFolder, job.sourcePath);
-  const std::int32_t code = redrawnNowhere
-                                ? imaging::kConvertNoSource
-                                : imaging::ConvertToJpeg(current, target, false, job.quality, true, 0);
+  const std::int32_t code =
+      redrawnNowhere ? imaging::kConvertNoSource
+                     : imaging::ConvertToJpeg(current, target, false, job.quality, true, 0);
   if (!scratch.empty()) RemoveFile(scratch);
   return FormatResultLine(job.row, code, code == imaging::kConvertOk ? FileSize(target) : -1);
 }

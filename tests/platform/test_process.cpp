@@ -1,5 +1,3 @@
-#include "platform/process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,11 +6,12 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 namespace {
@@ -48,12 +47,12 @@ TEST_P(ProcessExit, ReportsTheExitStatus) {
   EXPECT_FALSE(child.Kill(SIGKILL));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProcessExit,
-                         testing::Values(ExitCase{"Zero", "exit 0", 0},
-                                         ExitCase{"Seven", "exit 7", 7},
-                                         ExitCase{"MinusOne", "exit 255", 255},
-                                         ExitCase{"KilledBySignal", "kill -TERM $$", 128 + SIGTERM}),
-                         [](const testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessExit,
+    testing::Values(ExitCase{"Zero", "exit 0", 0}, ExitCase{"Seven", "exit 7", 7},
+                    ExitCase{"MinusOne", "exit 255", 255},
+                    ExitCase{"KilledBySignal", "kill -TERM $$", 128 + SIGTERM}),
+    [](const testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
 
 TEST(Process, PassesEveryArgumentVerbatimWithoutAShell) {
   const ScopedRuntimeDir env;
@@ -134,14 +133,14 @@ TEST_P(ProcessSpawnFailure, IsAValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessSpawnFailure,
-    testing::Values(
-        SpawnFailureCase{"Missing", "/nonexistent/program", {}, SpawnStatus::kFailed},
-        SpawnFailureCase{"NotExecutable", "/etc/passwd", {}, SpawnStatus::kFailed},
-        SpawnFailureCase{"Folder", "/tmp", {}, SpawnStatus::kFailed},
-        SpawnFailureCase{"EmptyPath", "", {}, SpawnStatus::kBadPath},
-        // A lone lead byte is no GB18030 text, so it has no file-system form.
-        SpawnFailureCase{"UnrepresentablePath", "/bin/\x81", {}, SpawnStatus::kBadPath},
-        SpawnFailureCase{"UnrepresentableArgument", "/bin/true", {"\x81"}, SpawnStatus::kBadPath}),
+    testing::Values(SpawnFailureCase{"Missing", "/nonexistent/program", {}, SpawnStatus::kFailed},
+                    SpawnFailureCase{"NotExecutable", "/etc/passwd", {}, SpawnStatus::kFailed},
+                    SpawnFailureCase{"Folder", "/tmp", {}, SpawnStatus::kFailed},
+                    SpawnFailureCase{"EmptyPath", "", {}, SpawnStatus::kBadPath},
+                    // A lone lead byte is no GB18030 text, so it has no file-system form.
+                    SpawnFailureCase{"UnrepresentablePath", "/bin/\x81", {}, SpawnStatus::kBadPath},
+                    SpawnFailureCase{
+                        "UnrepresentableArgument", "/bin/true", {"\x81"}, SpawnStatus::kBadPath}),
     [](const testing::TestParamInfo<SpawnFailureCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -77,7 +77,8 @@ class RawClient {
     std::string all;
     char chunk[256];
     ssize_t n;
-    while ((n = ::recv(fd_, chunk, sizeof chunk, 0)) > 0) all.append(chunk, static_cast<std::size_t>(n));
+    while ((n = ::recv(fd_, chunk, sizeof chunk, 0)) > 0)
+      all.append(chunk, static_cast<std::size_t>(n));
     return all;
   }
   std::string Read(std::size_t count) {
@@ -108,7 +109,8 @@ TEST(ResultBox, DeliversALineOnTheOwnersThreadAndAcknowledgesItAfterwards) {
     received = line;
     onOwnerThread = std::this_thread::get_id() == loop.id();
     // The worker still waits, holding the lock, while the line is being put away.
-    lockHeldDuringHandler = bj::ResultLock::TryAcquire(kLock).status() == bj::ResultLockStatus::kBusy;
+    lockHeldDuringHandler =
+        bj::ResultLock::TryAcquire(kLock).status() == bj::ResultLockStatus::kBusy;
     ackedBeforeHandlerReturned = senderReturned.load();
   });
   ASSERT_EQ(started.status, ResultBoxListenStatus::kListening);
@@ -159,7 +161,8 @@ TEST(ResultBox, WithoutAListenerTheLineIsDropped) {
   const auto address = bj::ResultBoxAddressOf(kBox);
   ASSERT_TRUE(address);
   const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address->address), address->length), 0);
+  ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address->address), address->length),
+            0);
   ::close(stale);
   EXPECT_EQ(AppendResultLine(kBox, kLock, "1\tx"), AppendStatus::kNoEndpoint);
   // ... and a new listener takes its place.
@@ -210,7 +213,8 @@ TEST(ResultBox, AnOwnerThatNeverAnswersCostsTheSenderABoundedWait) {
   TaskLoop stopped(false);
   auto started = ResultBoxListener::Listen(kBox, stopped.poster(), [](std::string_view) {});
   ASSERT_EQ(started.status, ResultBoxListenStatus::kListening);
-  EXPECT_EQ(AppendResultLine(kBox, kLock, "1\tx", std::chrono::milliseconds(50)), AppendStatus::kLost);
+  EXPECT_EQ(AppendResultLine(kBox, kLock, "1\tx", std::chrono::milliseconds(50)),
+            AppendStatus::kLost);
   EXPECT_TRUE(bj::ResultLock::TryAcquire(kLock).held());
 }
 
@@ -218,10 +222,11 @@ TEST(ResultBox, EndingTheListenerWhileItsOwnerIsStoppedDropsPendingLines) {
   const ScopedRuntimeDir env;
   TaskLoop stopped(false);
   bool handled = false;
-  auto started = ResultBoxListener::Listen(kBox, stopped.poster(),
-                                           [&](std::string_view) { handled = true; });
+  auto started =
+      ResultBoxListener::Listen(kBox, stopped.poster(), [&](std::string_view) { handled = true; });
   ASSERT_EQ(started.status, ResultBoxListenStatus::kListening);
-  auto sender = std::async(std::launch::async, [] { return AppendResultLine(kBox, kLock, "1\tx"); });
+  auto sender =
+      std::async(std::launch::async, [] { return AppendResultLine(kBox, kLock, "1\tx"); });
   stopped.AwaitPosted(1);
   started.listener.reset();  // joins its thread although no posted task can run
   EXPECT_EQ(sender.get(), AppendStatus::kLost);
@@ -238,9 +243,9 @@ TEST(ResultBox, OneConnectionMayCarrySeveralLinesEachAcknowledged) {
   RawClient client(kBox);
   ASSERT_TRUE(client.connected());
   client.Send("1\ta\r\n2\tb\r\n\r\n");
-  EXPECT_EQ(client.Read(3 * bj::kResultBoxAck.size()),
-            std::string(bj::kResultBoxAck) + std::string(bj::kResultBoxAck) +
-                std::string(bj::kResultBoxAck));
+  EXPECT_EQ(client.Read(3 * bj::kResultBoxAck.size()), std::string(bj::kResultBoxAck) +
+                                                           std::string(bj::kResultBoxAck) +
+                                                           std::string(bj::kResultBoxAck));
   EXPECT_EQ(lines.get(), (std::vector<std::string>{"1\ta", "2\tb", ""}));
 }
 
@@ -274,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadClientCase{"LoneCarriageReturnInside", "1\tx\ry\r\n"},
                     BadClientCase{"ZeroByteInside", std::string("1\t\0x\r\n", 6)},
                     BadClientCase{"TooLongWithoutEnd", std::string(bj::kMaxResultLine + 2, 'a')},
-                    BadClientCase{"TooLongWithEnd", std::string(bj::kMaxResultLine + 1, 'a') + "\r\n"}),
+                    BadClientCase{"TooLongWithEnd",
+                                  std::string(bj::kMaxResultLine + 1, 'a') + "\r\n"}),
     [](const testing::TestParamInfo<BadClientCase>& param) { return param.param.name; });
 
 TEST(ResultBox, TheLongestLineIsStillTaken) {

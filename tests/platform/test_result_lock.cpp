@@ -1,5 +1,3 @@
-#include "platform/result_lock.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/result_lock.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 namespace {

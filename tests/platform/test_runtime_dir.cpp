@@ -1,5 +1,3 @@
-#include "platform/runtime_dir.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/runtime_dir.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 namespace {
@@ -88,11 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(::symlink((base + "/nowhere").c_str(), folder.c_str()), 0);
                     },
                     RuntimeDirStatus::kIsLink},
-        RefusedCase{"PlainFile",
-                    [](const std::string& folder, const std::string&) {
-                      std::ofstream(folder) << "x";
-                    },
-                    RuntimeDirStatus::kNotFolder},
+        RefusedCase{
+            "PlainFile",
+            [](const std::string& folder, const std::string&) { std::ofstream(folder) << "x"; },
+            RuntimeDirStatus::kNotFolder},
         RefusedCase{"GroupCanRead",
                     [](const std::string& folder, const std::string&) { MakeFolder(folder, 0750); },
                     RuntimeDirStatus::kOpenToOthers},

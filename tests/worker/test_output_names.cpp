@@ -1,9 +1,9 @@
-#include "worker/output_names.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "worker/output_names.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST_P(OutputNames, SplitLikeTheFileDialogs) {
   const NameCase& c = GetParam();
   EXPECT_EQ(FileNamePart(c.source), c.fileName);
   EXPECT_EQ(ExtensionPart(c.fileName), c.extension);
-  EXPECT_EQ(std::string(BaseNamePart(c.fileName)) + std::string(ExtensionPart(c.fileName)), c.fileName);
+  EXPECT_EQ(std::string(BaseNamePart(c.fileName)) + std::string(ExtensionPart(c.fileName)),
+            c.fileName);
   EXPECT_EQ(TargetPath("/out/", c.source), c.target);
   EXPECT_EQ(IntermediatePath("/out/", c.source), c.intermediate);
 }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // An exact half rounds up; 2/3 in single precision is just above it.
                     AspectCase{1, 4, 2, 1}, AspectCase{2, 3, 3, 2},
                     // 0.1 in single precision is 0.100000001490116: 5 x it is 0.5000000075.
-                    AspectCase{1, 10, 5, 1},
-                    AspectCase{2, 5000, 100, 0}, AspectCase{5000, 800, 799, 4994}));
+                    AspectCase{1, 10, 5, 1}, AspectCase{2, 5000, 100, 0},
+                    AspectCase{5000, 800, 799, 4994}));
 
 struct RedrawCase {
   const char* name;
@@ -177,9 +177,9 @@ TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   EXPECT_EQ(Box(), SuccessLine(7, out_ + "p.jpg"));
   const bool redrawn = c.expected != Size{c.width, c.height};
   // A redrawn PNG leaves its BMP beside the JPEG; nothing else ever stays.
-  const std::vector<std::string> expected =
-      redrawn && c.kind == Kind::kPng ? std::vector<std::string>{"p.jpg", "p.png"}
-                                      : std::vector<std::string>{"p.jpg"};
+  const std::vector<std::string> expected = redrawn && c.kind == Kind::kPng
+                                                ? std::vector<std::string>{"p.jpg", "p.png"}
+                                                : std::vector<std::string>{"p.jpg"};
   EXPECT_EQ(Listing(out_), expected);
   EXPECT_EQ(ReadBytes(in_ + name), Picture(c.kind, c.width, c.height));
 }
@@ -189,12 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SizeCase{"NoResizeOwnSize", Kind::kPng, 1000, 1000, false, true, 800, 600, {1000, 1000}},
         SizeCase{"KeepAspect4000x3000", Kind::kJpeg, 4000, 3000, true, true, 800, 600, {800, 600}},
-        SizeCase{"KeepAspect3000x2000At1000", Kind::kJpeg, 3000, 2000, true, true, 1000, 600,
+        SizeCase{"KeepAspect3000x2000At1000",
+                 Kind::kJpeg,
+                 3000,
+                 2000,
+                 true,
+                 true,
+                 1000,
+                 600,
                  {1000, 667}},
         SizeCase{"TallButNotTooWide", Kind::kJpeg, 800, 5000, true, true, 800, 600, {800, 5000}},
         SizeCase{"Stretched1000x1000", Kind::kPng, 1000, 1000, true, false, 800, 600, {800, 600}},
-        SizeCase{"NarrowAndTallNotStretched", Kind::kPng, 700, 3000, true, false, 800, 600,
-                 {700, 3000}},
+        SizeCase{
+            "NarrowAndTallNotStretched", Kind::kPng, 700, 3000, true, false, 800, 600, {700, 3000}},
         SizeCase{"NoMaximumWidth", Kind::kPng, 300, 200, true, true, 0, 600, {300, 200}},
         SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
@@ -244,14 +251,15 @@ TEST_P(WorkerNames, TheTargetIsTheBaseNameWithJpg) {
   EXPECT_EQ(JpegSize(out_ + target), (Size{40, 30}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WorkerNames,
-    testing::Values(NameCase{"NoExtension", "noext", "noext.jpg"},
-                    NameCase{"TwoDots", "x.y.png", "x.y.jpg"},
-                    NameCase{"BlankAfterTheLastDot", "a.b c", "a.b c.jpg"},
-                    NameCase{"BlankBeforeTheLastDot", "a b.png", "a b.jpg"},
-                    NameCase{"Chinese", "照片.png", "照片.jpg"}),
-    [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerNames,
+                         testing::Values(NameCase{"NoExtension", "noext", "noext.jpg"},
+                                         NameCase{"TwoDots", "x.y.png", "x.y.jpg"},
+                                         NameCase{"BlankAfterTheLastDot", "a.b c", "a.b c.jpg"},
+                                         NameCase{"BlankBeforeTheLastDot", "a b.png", "a b.jpg"},
+                                         NameCase{"Chinese", "照片.png", "照片.jpg"}),
+                         [](const testing::TestParamInfo<NameCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(Worker, AMissingSaveFolderIsAnEncodingErrorWithoutRedrawAndAMissingFileWithIt) {
   WriteBytes(in_ + "a.png", Picture(Kind::kPng, 1000, 1000));

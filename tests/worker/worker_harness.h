@@ -36,8 +36,9 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // The names in a folder, sorted.
@@ -85,12 +86,13 @@ class WorkerTest : public testing::Test {
   }
 
   void StartListening() {
-    auto started = bj::ResultBoxListener::Listen(kBox, loop_.poster(), [this](std::string_view line) {
-      const std::lock_guard<std::mutex> guard(mutex_);
-      box_ += line;
-      box_ += "\r\n";
-      if (onLine_) onLine_(line);
-    });
+    auto started =
+        bj::ResultBoxListener::Listen(kBox, loop_.poster(), [this](std::string_view line) {
+          const std::lock_guard<std::mutex> guard(mutex_);
+          box_ += line;
+          box_ += "\r\n";
+          if (onLine_) onLine_(line);
+        });
     ASSERT_EQ(started.status, bj::ResultBoxListenStatus::kListening);
     listener_ = std::move(started.listener);
   }
