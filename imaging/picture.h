@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "imaging/raster.h"
-#include "platform/text.h"
 
 namespace bj::imaging {
 

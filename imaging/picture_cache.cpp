@@ -114,7 +114,11 @@ std::shared_ptr<const Raster> CachedPicture(std::string_view path, int minWidth,
   Entry entry{*identity, std::nullopt, RecognisePicture(*bytes) == PictureFormat::Jpeg, 0, nullptr};
   if (decoded) {
     // A JPEG may have come scaled; its full size is that of its header.
-    entry.size = entry.jpeg ? ReadJpegSize(*bytes) : PictureSize{decoded->width, decoded->height};
+    if (known) {
+      entry.size = known->size;
+    } else {
+      entry.size = entry.jpeg ? ReadJpegSize(*bytes) : PictureSize{decoded->width, decoded->height};
+    }
     if (!entry.size) return nullptr;
     entry.scale = entry.jpeg ? JpegScaleNumerator(entry.size->width, entry.size->height, minWidth, minHeight) : 8;
     entry.raster = std::make_shared<const Raster>(std::move(*decoded));
