@@ -1,7 +1,7 @@
 // What a resizing job costs before its conversion: PictureHeight, PictureWidth and
 // RedrawPicture to 800 x 600, in that order on one path as the worker calls them,
-// against one full DecodeJpeg of the same file's bytes, measured in turns in one run (CPU time, medians).
-// The source is a camera-sized (4000 x 3000) photograph made from a real one: enlarged
+// against one full DecodeJpeg of the same file's bytes, measured in turns in one run (CPU time,
+// medians). The source is a camera-sized (4000 x 3000) photograph made from a real one: enlarged
 // with the surface's own filter, with a little fine noise for a camera's texture.
 // Every round starts with a file the loader has not seen (a new modification time),
 // as a new worker process would.
@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -37,14 +37,18 @@ constexpr const char* kDefaultPhoto = "/usr/share/backgrounds/mate/nature/Wood.j
 // The surface's rows as RGB, with noise of up to 3 levels.
 class NoisyRows final : public JpegRowSource {
  public:
-  explicit NoisyRows(const Surface& surface) : surface_(surface), row_(static_cast<std::size_t>(surface.width()) * 3) {}
+  explicit NoisyRows(const Surface& surface)
+      : surface_(surface), row_(static_cast<std::size_t>(surface.width()) * 3) {}
 
   const std::uint8_t* NextRow() override {
-    const std::uint32_t* pixels = surface_.pixels() + static_cast<std::size_t>(y_++) * surface_.width();
+    const std::uint32_t* pixels =
+        surface_.pixels() + static_cast<std::size_t>(y_++) * surface_.width();
     for (int x = 0; x < surface_.width(); ++x) {
       for (int c = 0; c < 3; ++c) {
-        const int value = static_cast<int>((pixels[x] >> (16 - 8 * c)) & 0xFF) + static_cast<int>(random_() % 7) - 3;
-        row_[static_cast<std::size_t>(x * 3 + c)] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        const int value = static_cast<int>((pixels[x] >> (16 - 8 * c)) & 0xFF) +
+                          static_cast<int>(random_() % 7) - 3;
+        row_[static_cast<std::size_t>(x * 3 + c)] =
+            static_cast<std::uint8_t>(std::clamp(value, 0, 255));
       }
     }
     return row_.data();
@@ -68,7 +72,8 @@ bool MakeCameraPhoto(const std::string& photo, const std::string& out) {
   surface.DrawPicture(&picture, 0, 0, kWidth, kHeight);
   NoisyRows rows(surface);
   Bytes jpeg;
-  if (WriteJpeg(kWidth, kHeight, JpegSettings{false, 92, true, 0}, rows, jpeg) != JpegWriteStatus::kWritten) {
+  if (WriteJpeg(kWidth, kHeight, JpegSettings{false, 92, true, 0}, rows, jpeg) !=
+      JpegWriteStatus::kWritten) {
     return false;
   }
   return bj::WriteFile(out, jpeg);
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
   const std::string photo = argc > 1 ? argv[1] : kDefaultPhoto;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
-  std::string folderTemplate = (std::filesystem::temp_directory_path() / "bench_redraw-XXXXXX").string();
+  std::string folderTemplate =
+      (std::filesystem::temp_directory_path() / "bench_redraw-XXXXXX").string();
   const char* folder = mkdtemp(folderTemplate.data());
   if (folder == nullptr) return 1;
   const std::string path = std::string(folder) + "/photo.jpg";
@@ -130,9 +136,12 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
 
   const double ratio = Median(job) / Median(decode);
-  std::printf("source: %d x %d JPEG (%zu bytes) made from %s\n", kWidth, kHeight, bytes.size(), photo.c_str());
-  std::printf("full DecodeJpeg (baseline):               median CPU %.1f ms\n", Median(decode) * 1e3);
-  std::printf("PictureHeight + PictureWidth:             median CPU %.2f ms\n", Median(sizes) * 1e3);
+  std::printf("source: %d x %d JPEG (%zu bytes) made from %s\n", kWidth, kHeight, bytes.size(),
+              photo.c_str());
+  std::printf("full DecodeJpeg (baseline):               median CPU %.1f ms\n",
+              Median(decode) * 1e3);
+  std::printf("PictureHeight + PictureWidth:             median CPU %.2f ms\n",
+              Median(sizes) * 1e3);
   std::printf("... + RedrawPicture(path, 600, 800):      median CPU %.1f ms\n", Median(job) * 1e3);
   std::printf("ratio (size queries + redraw) / decode:   %.3f  (target < 1): %s\n", ratio,
               ratio < 1.0 ? "PASS" : "FAIL");

@@ -13,7 +13,13 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 
-enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+enum Compression : std::uint32_t {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitFields = 3,
+  kAlphaBitFields = 6
+};
 
 // One colour channel of a 16- or 32-bit pixel, as its mask describes it.
 struct Field {
@@ -76,8 +82,8 @@ bool ValidDepth(int bitCount, std::uint32_t compression) {
 
 // pixelOffset: where the file header says the pixels start, or 0 when they follow
 // the palette (icons). iconHeight: the stored height counts the AND mask as well.
-std::optional<Dib> ParseDib(std::span<const std::uint8_t> bytes, std::size_t infoAt, std::size_t pixelOffset,
-                            bool iconHeight) {
+std::optional<Dib> ParseDib(std::span<const std::uint8_t> bytes, std::size_t infoAt,
+                            std::size_t pixelOffset, bool iconHeight) {
   if (infoAt + 4 > bytes.size()) return std::nullopt;
   const std::uint32_t headerSize = Le32(bytes, infoAt);
   const bool core = headerSize == 12;
@@ -129,7 +135,8 @@ std::optional<Dib> ParseDib(std::span<const std::uint8_t> bytes, std::size_t inf
     dib.red = MakeField(Le32(bytes, masksAt));
     dib.green = MakeField(Le32(bytes, masksAt + 4));
     dib.blue = MakeField(Le32(bytes, masksAt + 8));
-    const bool hasAlphaMask = headerSize >= 56 || (headerSize < 52 && dib.compression == kAlphaBitFields);
+    const bool hasAlphaMask =
+        headerSize >= 56 || (headerSize < 52 && dib.compression == kAlphaBitFields);
     if (hasAlphaMask) dib.alpha = MakeField(Le32(bytes, masksAt + 12));
   } else if (dib.bitCount == 16) {
     dib.red = MakeField(0x7C00);
@@ -161,7 +168,8 @@ std::optional<Dib> ParseDib(std::span<const std::uint8_t> bytes, std::size_t inf
   }
   dib.pixelOffset = pixelOffset;
   if (dib.bitCount <= 8) {
-    const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(entries, 1u << dib.bitCount));
+    const std::size_t used =
+        static_cast<std::size_t>(std::min<std::uint64_t>(entries, 1u << dib.bitCount));
     dib.palette.resize(std::size_t{1} << dib.bitCount);  // missing entries stay black
     for (std::size_t i = 0; i < used; ++i) {
       const std::size_t at = paletteAt + i * entrySize;
@@ -224,7 +232,8 @@ void DecodeUncompressed(std::span<const std::uint8_t> bytes, const Dib& dib, Ras
       }
       continue;
     }
-    for (int x = 0; x < dib.width; ++x) ReadPixel(dib, row, x, out + x * raster.channels, raster.channels);
+    for (int x = 0; x < dib.width; ++x)
+      ReadPixel(dib, row, x, out + x * raster.channels, raster.channels);
   }
 }
 
@@ -242,14 +251,16 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
     out[2] = colour.b;
     if (channels == 4) out[3] = 255;
   };
-  for (std::size_t i = 0; i < raster.pixels.size(); i += channels) paint(raster.pixels.data() + i, 0);
+  for (std::size_t i = 0; i < raster.pixels.size(); i += channels)
+    paint(raster.pixels.data() + i, 0);
 
   std::int64_t x = 0;
   std::int64_t row = 0;
   auto put = [&](std::uint8_t index) {
     if (x < width && row < height) {
       const std::size_t y = OutputRow(dib, static_cast<std::size_t>(row));
-      paint(raster.pixels.data() + (y * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * channels,
+      paint(raster.pixels.data() +
+                (y * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * channels,
             index);
     }
     ++x;
@@ -261,7 +272,8 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
     const std::uint8_t value = bytes[p + 1];
     p += 2;
     if (count > 0) {
-      for (int k = 0; k < count && x < width; ++k) put(rle8 ? value : (k % 2 == 0 ? value >> 4 : value & 0x0F));
+      for (int k = 0; k < count && x < width; ++k)
+        put(rle8 ? value : (k % 2 == 0 ? value >> 4 : value & 0x0F));
       continue;
     }
     switch (value) {
@@ -294,7 +306,8 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
 std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& dib, int channels) {
   const bool runLength = dib.compression == kRle8 || dib.compression == kRle4;
   // Uncompressed pixels must all be there before anything is allocated for them.
-  if (!runLength && dib.stride * static_cast<std::size_t>(dib.height) > bytes.size() - dib.pixelOffset) {
+  if (!runLength &&
+      dib.stride * static_cast<std::size_t>(dib.height) > bytes.size() - dib.pixelOffset) {
     return std::nullopt;
   }
   Raster raster;
@@ -313,7 +326,8 @@ std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& 
 // The transparency of an icon image: its own alpha when a 32-bit image has any,
 // otherwise the 1-bit AND mask after the pixels (set bits are transparent).
 bool ApplyIconMask(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& raster) {
-  const std::size_t pixelCount = static_cast<std::size_t>(dib.width) * static_cast<std::size_t>(dib.height);
+  const std::size_t pixelCount =
+      static_cast<std::size_t>(dib.width) * static_cast<std::size_t>(dib.height);
   if (dib.bitCount == 32) {
     for (std::size_t i = 0; i < pixelCount; ++i) {
       if (raster.pixels[i * 4 + 3] != 0) return true;
@@ -321,12 +335,14 @@ bool ApplyIconMask(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& 
   }
   const std::size_t maskAt = dib.pixelOffset + dib.stride * static_cast<std::size_t>(dib.height);
   const std::size_t maskStride = (static_cast<std::size_t>(dib.width) + 31) / 32 * 4;
-  if (maskAt > bytes.size() || maskStride * static_cast<std::size_t>(dib.height) > bytes.size() - maskAt) {
+  if (maskAt > bytes.size() ||
+      maskStride * static_cast<std::size_t>(dib.height) > bytes.size() - maskAt) {
     return false;
   }
   for (std::size_t stored = 0; stored < static_cast<std::size_t>(dib.height); ++stored) {
     const std::uint8_t* mask = bytes.data() + maskAt + stored * maskStride;
-    std::uint8_t* out = raster.pixels.data() + OutputRow(dib, stored) * static_cast<std::size_t>(dib.width) * 4;
+    std::uint8_t* out =
+        raster.pixels.data() + OutputRow(dib, stored) * static_cast<std::size_t>(dib.width) * 4;
     for (int x = 0; x < dib.width; ++x) {
       const bool transparent = (mask[x / 8] >> (7 - x % 8)) & 1;
       out[x * 4 + 3] = transparent ? 0 : 255;
@@ -361,7 +377,8 @@ std::optional<Raster> DecodeBmp(std::span<const std::uint8_t> bytes) {
 std::optional<Raster> DecodeIconDib(std::span<const std::uint8_t> dib) {
   try {
     const auto parsed = ParseDib(dib, 0, 0, true);
-    if (!parsed || parsed->compression == kRle8 || parsed->compression == kRle4) return std::nullopt;
+    if (!parsed || parsed->compression == kRle8 || parsed->compression == kRle4)
+      return std::nullopt;
     auto raster = DecodeDib(dib, *parsed, 4);
     if (!raster || !ApplyIconMask(dib, *parsed, *raster)) return std::nullopt;
     return raster;

@@ -1,12 +1,12 @@
 #include "imaging/gif_reader.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include <gif_lib.h>
 
 namespace bj::imaging {
 
@@ -20,7 +20,8 @@ struct Source {
 
 int ReadGif(GifFileType* gif, GifByteType* out, int length) {
   auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t count = std::min(static_cast<std::size_t>(std::max(length, 0)), source->size - source->position);
+  const std::size_t count =
+      std::min(static_cast<std::size_t>(std::max(length, 0)), source->size - source->position);
   std::memcpy(out, source->data + source->position, count);
   source->position += count;
   return static_cast<int>(count);
@@ -67,7 +68,8 @@ std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes) {
 
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0) {
+    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 ||
+        frame.Top < 0) {
       return std::nullopt;
     }
     // The logical screen is the picture; a file without one shows its frame.

@@ -65,7 +65,9 @@ void StepRead(void* context) {
   // (what ProbeJpeg relies on).
 }
 
-bool Run(Decoder& decoder, void (*step)(void*)) { return RunJpegStep(decoder.errors, step, &decoder); }
+bool Run(Decoder& decoder, void (*step)(void*)) {
+  return RunJpegStep(decoder.errors, step, &decoder);
+}
 
 struct DecoderDeleter {
   void operator()(Decoder* decoder) const {
@@ -131,8 +133,9 @@ std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWid
     const int channels = OpenJpeg(*decoder);
     if (channels == 0) return std::nullopt;
     jpeg_decompress_struct& info = decoder->info;
-    info.scale_num = static_cast<unsigned int>(JpegScaleNumerator(
-        static_cast<int>(info.image_width), static_cast<int>(info.image_height), minWidth, minHeight));
+    info.scale_num = static_cast<unsigned int>(
+        JpegScaleNumerator(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+                           minWidth, minHeight));
     info.scale_denom = 8;
     if (!Run(*decoder, StepStart)) return std::nullopt;
     const auto size = RasterBytes(info.output_width, info.output_height, channels);
@@ -171,7 +174,8 @@ std::optional<PictureSize> ReadJpegSize(std::span<const std::uint8_t> bytes) {
   try {
     DecoderHandle decoder = MakeDecoder(bytes);
     if (!decoder || !Run(*decoder, StepHeader)) return std::nullopt;
-    return PictureSize{static_cast<int>(decoder->info.image_width), static_cast<int>(decoder->info.image_height)};
+    return PictureSize{static_cast<int>(decoder->info.image_width),
+                       static_cast<int>(decoder->info.image_height)};
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

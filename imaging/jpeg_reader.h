@@ -14,7 +14,8 @@ namespace bj::imaging {
 // smallest DCT scale whose result is still at least that large (the full size when no
 // scale is), so a redraw to a small rectangle skips most of the work. A picture whose
 // full-size raster is beyond what the program holds gives nothing at every scale.
-std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWidth = 0, int minHeight = 0);
+std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWidth = 0,
+                                 int minHeight = 0);
 
 // Width and height from the header alone; empty when the header does not read.
 struct PictureSize {

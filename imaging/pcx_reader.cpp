@@ -44,17 +44,20 @@ std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes) {
   header.width = xMax - xMin + 1;
   header.height = yMax - yMin + 1;
   header.bytesPerLine = Le16(bytes, 66);
-  const bool eightBit = header.bitsPerPlane == 8 && (header.planes == 1 || header.planes == 3 || header.planes == 4);
+  const bool eightBit =
+      header.bitsPerPlane == 8 && (header.planes == 1 || header.planes == 3 || header.planes == 4);
   const bool oneBit = header.bitsPerPlane == 1 && header.planes >= 1 && header.planes <= 4;
   if (!eightBit && !oneBit) return std::nullopt;
-  const std::size_t neededPerLine = (static_cast<std::size_t>(header.width) * header.bitsPerPlane + 7) / 8;
+  const std::size_t neededPerLine =
+      (static_cast<std::size_t>(header.width) * header.bitsPerPlane + 7) / 8;
   if (header.bytesPerLine < neededPerLine) return std::nullopt;
   return header;
 }
 
 // Every plane of every line, one after the other. Runs may cross line ends (many
 // writers do that); data that ends early is a cut-off file.
-bool Unpack(std::span<const std::uint8_t> bytes, const Header& header, std::vector<std::uint8_t>& planes) {
+bool Unpack(std::span<const std::uint8_t> bytes, const Header& header,
+            std::vector<std::uint8_t>& planes) {
   std::size_t at = kHeaderSize;
   std::size_t filled = 0;
   while (filled < planes.size()) {
@@ -66,22 +69,26 @@ bool Unpack(std::span<const std::uint8_t> bytes, const Header& header, std::vect
     }
     if (at >= bytes.size()) return false;
     const std::uint8_t repeated = bytes[at++];
-    for (std::size_t n = value & 0x3F; n > 0 && filled < planes.size(); --n) planes[filled++] = repeated;
+    for (std::size_t n = value & 0x3F; n > 0 && filled < planes.size(); --n)
+      planes[filled++] = repeated;
   }
   return true;
 }
 
 // Empty when a version 5 file of one 8-bit plane lacks its 256-colour palette at the
 // end: such a file is cut off. Older versions had no such palette: grey levels.
-std::optional<std::array<std::uint32_t, 256>> Palette(std::span<const std::uint8_t> bytes, const Header& header) {
+std::optional<std::array<std::uint32_t, 256>> Palette(std::span<const std::uint8_t> bytes,
+                                                      const Header& header) {
   std::array<std::uint32_t, 256> palette{};
   if (header.bitsPerPlane == 8 && header.planes == 1) {
-    const bool tail = bytes.size() >= kHeaderSize + kPaletteSize + 1 && bytes[bytes.size() - kPaletteSize - 1] == 0x0C;
+    const bool tail = bytes.size() >= kHeaderSize + kPaletteSize + 1 &&
+                      bytes[bytes.size() - kPaletteSize - 1] == 0x0C;
     if (!tail && header.version >= 5) return std::nullopt;
     for (std::uint32_t i = 0; i < 256; ++i) {
       if (tail) {
         const std::size_t at = bytes.size() - kPaletteSize + i * 3;
-        palette[i] = (std::uint32_t{bytes[at]} << 16) | (std::uint32_t{bytes[at + 1]} << 8) | bytes[at + 2];
+        palette[i] =
+            (std::uint32_t{bytes[at]} << 16) | (std::uint32_t{bytes[at + 1]} << 8) | bytes[at + 2];
       } else {
         palette[i] = i * 0x010101;  // no palette: grey levels
       }
@@ -90,9 +97,10 @@ std::optional<std::array<std::uint32_t, 256>> Palette(std::span<const std::uint8
     palette[1] = 0xFFFFFF;
   } else {
     for (std::size_t i = 0; i < 16; ++i) {
-      palette[i] = header.version == 3 ? kEgaPalette[i]
-                                       : (std::uint32_t{bytes[16 + i * 3]} << 16) |
-                                             (std::uint32_t{bytes[17 + i * 3]} << 8) | bytes[18 + i * 3];
+      palette[i] = header.version == 3
+                       ? kEgaPalette[i]
+                       : (std::uint32_t{bytes[16 + i * 3]} << 16) |
+                             (std::uint32_t{bytes[17 + i * 3]} << 8) | bytes[18 + i * 3];
     }
   }
   return palette;
@@ -124,7 +132,8 @@ std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
       for (int x = 0; x < header->width; ++x, out += 3) {
         std::uint32_t colour = 0;
         if (header->bitsPerPlane == 8 && header->planes >= 3) {
-          colour = (std::uint32_t{line[x]} << 16) | (std::uint32_t{line[header->bytesPerLine + x]} << 8) |
+          colour = (std::uint32_t{line[x]} << 16) |
+                   (std::uint32_t{line[header->bytesPerLine + x]} << 8) |
                    line[2 * header->bytesPerLine + x];
         } else if (header->bitsPerPlane == 8) {
           colour = (*palette)[line[x]];

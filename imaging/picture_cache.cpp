@@ -29,7 +29,8 @@ struct FileIdentity {
 std::optional<FileIdentity> Identify(std::string_view path) {
   const auto sysPath = SysPath(path);
   struct stat status {};
-  if (!sysPath || ::stat(sysPath->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!sysPath || ::stat(sysPath->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
   constexpr std::int64_t kNs = 1'000'000'000;
   return FileIdentity{status.st_dev, status.st_ino, status.st_size,
                       status.st_mtim.tv_sec * kNs + status.st_mtim.tv_nsec,
@@ -103,7 +104,8 @@ std::shared_ptr<const Raster> CachedPicture(std::string_view path, int minWidth,
   const auto known = TheCache().Find(*identity);
   if (known) {
     if (!known->size) return nullptr;
-    const int wanted = known->jpeg ? JpegScaleNumerator(known->size->width, known->size->height, minWidth, minHeight)
+    const int wanted = known->jpeg ? JpegScaleNumerator(known->size->width, known->size->height,
+                                                        minWidth, minHeight)
                                    : 8;
     if (known->raster && known->scale == wanted) return known->raster;
   }
@@ -120,7 +122,9 @@ std::shared_ptr<const Raster> CachedPicture(std::string_view path, int minWidth,
       entry.size = entry.jpeg ? ReadJpegSize(*bytes) : PictureSize{decoded->width, decoded->height};
     }
     if (!entry.size) return nullptr;
-    entry.scale = entry.jpeg ? JpegScaleNumerator(entry.size->width, entry.size->height, minWidth, minHeight) : 8;
+    entry.scale =
+        entry.jpeg ? JpegScaleNumerator(entry.size->width, entry.size->height, minWidth, minHeight)
+                   : 8;
     entry.raster = std::make_shared<const Raster>(std::move(*decoded));
   }
   auto raster = entry.raster;

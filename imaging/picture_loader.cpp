@@ -15,9 +15,12 @@ PictureFormat RecognisePicture(std::span<const std::uint8_t> bytes) {
   if (b[0] == 0xFF && b[1] == 0xD8) return PictureFormat::Jpeg;
   if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return PictureFormat::Png;
   const int imageCount = b[4] | (b[5] << 8);
-  if (b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0 && imageCount >= 1) return PictureFormat::Icon;
-  if (b[0] == 0 && b[1] == 0 && b[2] == 2 && b[3] == 0 && imageCount >= 1) return PictureFormat::Cursor;
-  if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') && b[5] == 'a') {
+  if (b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0 && imageCount >= 1)
+    return PictureFormat::Icon;
+  if (b[0] == 0 && b[1] == 0 && b[2] == 2 && b[3] == 0 && imageCount >= 1)
+    return PictureFormat::Cursor;
+  if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') &&
+      b[5] == 'a') {
     return PictureFormat::Gif;
   }
   if (b[0] == 0x0A && b[1] <= 5 && b[2] == 0x01 && b[3] == 0x08) return PictureFormat::Pcx8;
@@ -25,7 +28,8 @@ PictureFormat RecognisePicture(std::span<const std::uint8_t> bytes) {
   return PictureFormat::None;
 }
 
-std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int minWidth, int minHeight) {
+std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int minWidth,
+                                    int minHeight) {
   switch (RecognisePicture(bytes)) {
     case PictureFormat::Bmp:
       return DecodeBmp(bytes);

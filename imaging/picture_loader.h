@@ -19,7 +19,8 @@ PictureFormat RecognisePicture(std::span<const std::uint8_t> bytes);
 // the picture is drawn over (icons, transparent GIFs); a PNG's alpha is blended onto
 // white. A JPEG is decoded at the smallest DCT scale still at least minWidth x
 // minHeight (0: full size); every other format at its own size.
-std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int minWidth = 0, int minHeight = 0);
+std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int minWidth = 0,
+                                    int minHeight = 0);
 
 // What a size query learns from the bytes: the full size exactly when DecodePicture
 // gives a picture. Formats that cannot be checked without decoding hand their full

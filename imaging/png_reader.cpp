@@ -1,12 +1,12 @@
 #include "imaging/png_reader.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include <png.h>
 
 namespace bj::imaging {
 
@@ -64,8 +64,9 @@ void StepInfo(Reader& reader, void* arg) {
   png_infop info = reader.info;
   png_set_read_fn(png, &reader.source, ReadData);
   png_read_info(png, info);
-  setup->storedBits = std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) *
-                      png_get_channels(png, info) * png_get_bit_depth(png, info);
+  setup->storedBits = std::uint64_t{png_get_image_width(png, info)} *
+                      png_get_image_height(png, info) * png_get_channels(png, info) *
+                      png_get_bit_depth(png, info);
 
   const int colourType = png_get_color_type(png, info);
   png_set_scale_16(png);
@@ -109,7 +110,8 @@ bool RunGuarded(Reader& reader, void (*step)(Reader&, void*), void* arg) {
 
 struct ReaderDeleter {
   void operator()(Reader* reader) const {
-    png_destroy_read_struct(&reader->png, reader->info != nullptr ? &reader->info : nullptr, nullptr);
+    png_destroy_read_struct(&reader->png, reader->info != nullptr ? &reader->info : nullptr,
+                            nullptr);
     delete reader;
   }
 };
@@ -122,7 +124,8 @@ std::uint8_t Blend(std::uint8_t colour, std::uint8_t alpha) {
 // Grey+alpha to grey and RGBA to RGB over white, in place.
 void BlendOntoWhite(Raster& raster) {
   const int colours = raster.channels - 1;
-  const std::size_t count = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height);
+  const std::size_t count =
+      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height);
   std::uint8_t* out = raster.pixels.data();
   const std::uint8_t* in = raster.pixels.data();
   for (std::size_t i = 0; i < count; ++i, in += raster.channels) {
@@ -148,7 +151,8 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use)
     // pixels even so is cut off, and is refused before its raster is allocated.
     if (setup.storedBits / 8 > std::uint64_t{bytes.size()} * kMaxDeflateRatio) return std::nullopt;
     const auto size = RasterBytes(setup.width, setup.height, setup.channels);
-    if (!size || setup.rowBytes != static_cast<std::size_t>(setup.width) * setup.channels) return std::nullopt;
+    if (!size || setup.rowBytes != static_cast<std::size_t>(setup.width) * setup.channels)
+      return std::nullopt;
 
     Raster raster;
     raster.width = static_cast<int>(setup.width);
@@ -156,10 +160,12 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use)
     raster.channels = setup.channels;
     raster.pixels.resize(*size);
     std::vector<png_bytep> rows(setup.height);
-    for (png_uint_32 y = 0; y < setup.height; ++y) rows[y] = raster.pixels.data() + y * setup.rowBytes;
+    for (png_uint_32 y = 0; y < setup.height; ++y)
+      rows[y] = raster.pixels.data() + y * setup.rowBytes;
     if (!RunGuarded(*reader, StepImage, rows.data())) return std::nullopt;
 
-    if (use == PngUse::Display && (raster.channels == 2 || raster.channels == 4)) BlendOntoWhite(raster);
+    if (use == PngUse::Display && (raster.channels == 2 || raster.channels == 4))
+      BlendOntoWhite(raster);
     return raster;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

@@ -6,7 +6,8 @@ Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int wid
                     const std::function<void(Surface&)>& beforeReadBack) {
   // Nothing is drawn into an empty rectangle, so such a picture is not even decoded;
   // otherwise a JPEG is decoded only as large as the rectangle needs.
-  PictureHandle picture = width > 0 && height > 0 ? LoadPictureToCover(path, width, height) : nullptr;
+  PictureHandle picture =
+      width > 0 && height > 0 ? LoadPictureToCover(path, width, height) : nullptr;
   if (!surface.SetSurfaceSize(width, height)) return {};
   surface.DrawPicture(picture.get(), 0, 0, width, height);
   UnloadPicture(std::move(picture));

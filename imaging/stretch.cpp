@@ -49,7 +49,8 @@ Taps MakeTaps(std::int64_t source, std::int64_t target, std::int64_t begin, std:
       const std::int64_t numerator = (2 * i + 1) * source - target;
       const std::int64_t denominator = 2 * target;
       std::int64_t index = numerator > 0 ? numerator / denominator : 0;
-      std::int64_t fraction = numerator > 0 ? ((numerator % denominator) * kOne + target) / denominator : 0;
+      std::int64_t fraction =
+          numerator > 0 ? ((numerator % denominator) * kOne + target) / denominator : 0;
       if (index >= source - 1) {
         index = source - 1;
         fraction = 0;
@@ -74,14 +75,15 @@ void HorizontalPass(const std::uint8_t* row, const Taps& taps, std::uint16_t* ou
       for (int c = 0; c < C; ++c) sum[c] += *weight * pixel[c];
     }
     for (int c = 0; c < C; ++c) {
-      out[c] = static_cast<std::uint16_t>((sum[c] + (1 << (kHorizontalShift - 1))) >> kHorizontalShift);
+      out[c] =
+          static_cast<std::uint16_t>((sum[c] + (1 << (kHorizontalShift - 1))) >> kHorizontalShift);
     }
   }
 }
 
 template <int C>
-bool StretchWith(int sourceWidth, int sourceHeight, const StretchSource& source, const StretchTarget& target,
-                 const StretchSink& sink) {
+bool StretchWith(int sourceWidth, int sourceHeight, const StretchSource& source,
+                 const StretchTarget& target, const StretchSink& sink) {
   const Taps columns = MakeTaps(sourceWidth, target.width, target.left, target.right);
   const Taps rows = MakeTaps(sourceHeight, target.height, target.top, target.bottom);
   const std::size_t visibleWidth = static_cast<std::size_t>(target.right - target.left);
@@ -101,7 +103,8 @@ bool StretchWith(int sourceWidth, int sourceHeight, const StretchSource& source,
   std::vector<std::uint8_t> out(values);
   for (std::size_t y = 0; y < rows.first.size(); ++y) {
     std::fill(sum.begin(), sum.end(), 0);
-    const std::uint16_t* line = across.data() + static_cast<std::size_t>(rows.first[y] - firstRow) * values;
+    const std::uint16_t* line =
+        across.data() + static_cast<std::size_t>(rows.first[y] - firstRow) * values;
     const std::int32_t* weight = rows.weight.data() + rows.offset[y];
     for (int k = rows.count(y); k > 0; --k, line += values, ++weight) {
       const std::int32_t w = *weight;
@@ -121,8 +124,8 @@ bool StretchWith(int sourceWidth, int sourceHeight, const StretchSource& source,
 bool Stretch(int sourceWidth, int sourceHeight, int channels, const StretchSource& source,
              const StretchTarget& target, const StretchSink& sink) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || target.width <= 0 || target.height <= 0 ||
-      target.left < 0 || target.top < 0 || target.right > target.width || target.bottom > target.height ||
-      target.left >= target.right || target.top >= target.bottom) {
+      target.left < 0 || target.top < 0 || target.right > target.width ||
+      target.bottom > target.height || target.left >= target.right || target.top >= target.bottom) {
     return false;
   }
   try {
@@ -142,4 +145,3 @@ bool Stretch(int sourceWidth, int sourceHeight, int channels, const StretchSourc
 }
 
 }  // namespace bj::imaging
-

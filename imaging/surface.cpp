@@ -22,7 +22,8 @@ std::uint32_t Over(const std::uint8_t* premultiplied, std::uint32_t under) {
     const std::uint32_t value = top + (((under >> shift) & 0xFF) * rest + 127) / 255;
     return std::min<std::uint32_t>(value, 255);
   };
-  return Rgb(channel(16, premultiplied[0]), channel(8, premultiplied[1]), channel(0, premultiplied[2]));
+  return Rgb(channel(16, premultiplied[0]), channel(8, premultiplied[1]),
+             channel(0, premultiplied[2]));
 }
 
 // 0 stands for the surface's own size, -p for p per cent of it (at least 10), rounded.
@@ -43,7 +44,8 @@ bool Surface::SetSurfaceSize(int width, int height) {
   if (width == width_ && height == height_) return true;
   if (!RasterBytes(width, height, 4)) return false;
   try {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background_);
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background_);
     const std::size_t keep = static_cast<std::size_t>(std::min(width, width_));
     for (int y = 0; y < std::min(height, height_); ++y) {
       std::copy_n(pixels_.data() + static_cast<std::size_t>(y) * width_, keep,
@@ -67,8 +69,12 @@ void Surface::DrawPicture(const Picture* picture, int left, int top, int width, 
   const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{left} + width, width_);
   const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + height, height_);
   if (x0 >= x1 || y0 >= y1) return;
-  const StretchTarget target{width, height, static_cast<int>(x0 - left), static_cast<int>(y0 - top),
-                             static_cast<int>(x1 - left), static_cast<int>(y1 - top)};
+  const StretchTarget target{width,
+                             height,
+                             static_cast<int>(x0 - left),
+                             static_cast<int>(y0 - top),
+                             static_cast<int>(x1 - left),
+                             static_cast<int>(y1 - top)};
 
   const int channels = raster.channels;
   const std::size_t rowBytes = static_cast<std::size_t>(raster.width) * channels;
@@ -77,7 +83,8 @@ void Surface::DrawPicture(const Picture* picture, int left, int top, int width, 
     if (channels != 4) return row;
     // Averaging premultiplied colours keeps a transparent pixel's colour out.
     for (int x = 0; x < raster.width; ++x, row += 4, scratch += 4) {
-      for (int c = 0; c < 3; ++c) scratch[c] = static_cast<std::uint8_t>((row[c] * row[3] + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        scratch[c] = static_cast<std::uint8_t>((row[c] * row[3] + 127) / 255);
       scratch[3] = row[3];
     }
     return scratch - rowBytes;
@@ -118,7 +125,8 @@ Bytes Surface::ReadBackBitmap(int width, int height) const {
     }
   };
   if (w == width_ && h == height_) {
-    for (int y = 0; y < height_; ++y) putRow(y, pixels_.data() + static_cast<std::size_t>(y) * width_);
+    for (int y = 0; y < height_; ++y)
+      putRow(y, pixels_.data() + static_cast<std::size_t>(y) * width_);
     return std::move(*bmp);
   }
 
@@ -139,7 +147,8 @@ Bytes Surface::ReadBackBitmap(int width, int height) const {
       out[2] = values[0];
     }
   };
-  const StretchTarget target{static_cast<int>(w), static_cast<int>(h), 0, 0, static_cast<int>(w), static_cast<int>(h)};
+  const StretchTarget target{static_cast<int>(w), static_cast<int>(h), 0, 0,
+                             static_cast<int>(w), static_cast<int>(h)};
   if (!Stretch(width_, height_, 3, source, target, sink)) return {};
   return std::move(*bmp);
 }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PictureProbe probe = ProbePicture(bytes);
   const auto decoded = DecodePicture(bytes);
   if (probe.size.has_value() != decoded.has_value()) std::abort();
-  if (decoded && (decoded->width != probe.size->width || decoded->height != probe.size->height)) std::abort();
+  if (decoded && (decoded->width != probe.size->width || decoded->height != probe.size->height))
+    std::abort();
   if (RecognisePicture(bytes) == PictureFormat::Jpeg) {
     const bool scaled = DecodeJpeg(bytes, 3, 3).has_value();
     if (scaled != decoded.has_value()) std::abort();

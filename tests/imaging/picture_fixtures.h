@@ -30,7 +30,8 @@ struct Rgb {
 
 // Channels of 0 or 255 only: every bit depth holds them exactly.
 inline const std::vector<Rgb> kColours = {
-    {255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}, {0, 0, 0},
+    {255, 0, 0},   {0, 0, 255},   {0, 255, 0},     {255, 255, 0},
+    {255, 0, 255}, {0, 255, 255}, {255, 255, 255}, {0, 0, 0},
 };
 
 // A picture of palette indexes, top row first.
@@ -93,20 +94,24 @@ inline void PackIndexes(const Indexed& picture, int y, int bits, Bytes& out) {
   out.resize(start + rowBytes, 0);
   for (int x = 0; x < picture.width; ++x) {
     const int bit = x * bits;
-    out[start + bit / 8] |= static_cast<std::uint8_t>(picture.indexes[y * picture.width + x] << (8 - bits - bit % 8));
+    out[start + bit / 8] |=
+        static_cast<std::uint8_t>(picture.indexes[y * picture.width + x] << (8 - bits - bit % 8));
   }
 }
 
 // Runs of equal indexes, after one absolute run of the first three pixels.
 inline void EncodeRleRow(const Indexed& picture, int y, bool rle8, Bytes& out) {
-  auto index = [&](int x) { return picture.indexes[static_cast<std::size_t>(y * picture.width + x)]; };
+  auto index = [&](int x) {
+    return picture.indexes[static_cast<std::size_t>(y * picture.width + x)];
+  };
   int x = 0;
   if (picture.width >= 3) {
     out.insert(out.end(), {0, 3});
     if (rle8) {
       out.insert(out.end(), {index(0), index(1), index(2), 0});
     } else {
-      out.insert(out.end(), {static_cast<std::uint8_t>(index(0) << 4 | index(1)), static_cast<std::uint8_t>(index(2) << 4)});
+      out.insert(out.end(), {static_cast<std::uint8_t>(index(0) << 4 | index(1)),
+                             static_cast<std::uint8_t>(index(2) << 4)});
     }
     x = 3;
   }
@@ -148,7 +153,9 @@ inline Bytes MakeBmp(const Indexed& picture, const BmpForm& form) {
   if (form.compression == 3) {
     for (int i = 0; i < 3; ++i) Put32(info, masks[i]);
   }
-  info.resize(static_cast<std::size_t>(form.headerSize) + (form.compression == 3 && form.headerSize == 40 ? 12 : 0), 0);
+  info.resize(static_cast<std::size_t>(form.headerSize) +
+                  (form.compression == 3 && form.headerSize == 40 ? 12 : 0),
+              0);
   if (indexed) {
     for (const Rgb& c : picture.palette) {
       info.insert(info.end(), {c.b, c.g, c.r});
@@ -161,7 +168,8 @@ inline Bytes MakeBmp(const Indexed& picture, const BmpForm& form) {
     const int y = form.topDown ? row : picture.height - 1 - row;
     if (form.compression == 1 || form.compression == 2) {
       EncodeRleRow(picture, y, form.compression == 1, pixels);
-      pixels.insert(pixels.end(), {0, static_cast<std::uint8_t>(row + 1 == picture.height ? 1 : 0)});
+      pixels.insert(pixels.end(),
+                    {0, static_cast<std::uint8_t>(row + 1 == picture.height ? 1 : 0)});
       continue;
     }
     if (indexed) {
@@ -179,8 +187,10 @@ inline Bytes MakeBmp(const Indexed& picture, const BmpForm& form) {
                                    : ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
         Put16(pixels, value);
       } else {
-        Put32(pixels, form.compression == 3 ? (std::uint32_t{c.r} << 8) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 24)
-                                            : (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+        Put32(pixels, form.compression == 3
+                          ? (std::uint32_t{c.r} << 8) | (std::uint32_t{c.g} << 16) |
+                                (std::uint32_t{c.b} << 24)
+                          : (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
       }
     }
     while ((pixels.size() - start) % 4 != 0) pixels.push_back(0);
@@ -198,7 +208,8 @@ inline Bytes MakeBmp(const Indexed& picture, const BmpForm& form) {
 // ---- JPEG ----
 
 // Quadrant colours (or their grey levels with components 1).
-inline Bytes MakeJpeg(int width, int height, int components = 3, bool progressive = false, int quality = 95) {
+inline Bytes MakeJpeg(int width, int height, int components = 3, bool progressive = false,
+                      int quality = 95) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -250,14 +261,14 @@ inline Bytes MakePng(int width, int height, const std::vector<std::uint8_t>& rgb
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPng, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  const int channels = colourType == PNG_COLOR_TYPE_GRAY ? 1
+  const int channels = colourType == PNG_COLOR_TYPE_GRAY         ? 1
                        : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                       : colourType == PNG_COLOR_TYPE_RGB ? 3
-                                                          : 4;
+                       : colourType == PNG_COLOR_TYPE_RGB        ? 3
+                                                                 : 4;
   std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(height));
   std::vector<png_bytep> pointers;
   for (int y = 0; y < height; ++y) {
@@ -286,8 +297,8 @@ inline int AppendGif(GifFileType* gif, const GifByteType* data, int length) {
 
 // The picture as one frame at (left, top) of a screen of the given size; a
 // transparent index of -1 writes no graphic control extension.
-inline Bytes MakeGif(const Indexed& picture, int transparentIndex = -1, int screenWidth = 0, int screenHeight = 0,
-                     int left = 0, int top = 0, bool interlaced = false) {
+inline Bytes MakeGif(const Indexed& picture, int transparentIndex = -1, int screenWidth = 0,
+                     int screenHeight = 0, int left = 0, int top = 0, bool interlaced = false) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGif, &error);
@@ -297,8 +308,8 @@ inline Bytes MakeGif(const Indexed& picture, int transparentIndex = -1, int scre
   }
   ColorMapObject* map = GifMakeMapObject(8, colours);
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, screenWidth > 0 ? screenWidth : picture.width, screenHeight > 0 ? screenHeight : picture.height,
-                    8, 0, map);
+  EGifPutScreenDesc(gif, screenWidth > 0 ? screenWidth : picture.width,
+                    screenHeight > 0 ? screenHeight : picture.height, 8, 0, map);
   if (transparentIndex >= 0) {
     const GifByteType control[4] = {0x01, 0, 0, static_cast<GifByteType>(transparentIndex)};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
@@ -354,7 +365,8 @@ inline Bytes MakeIconDib(const Indexed& picture, int bits, const std::vector<boo
   for (int y = picture.height - 1; y >= 0; --y) {
     Bytes row(maskRow, 0);
     for (int x = 0; x < picture.width; ++x) {
-      if (transparent[static_cast<std::size_t>(y * picture.width + x)]) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (transparent[static_cast<std::size_t>(y * picture.width + x)])
+        row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
     dib.insert(dib.end(), row.begin(), row.end());
   }
@@ -386,7 +398,8 @@ inline Bytes MakeIcon(const std::vector<IconImage>& images, int type = 1) {
     Put32(file, static_cast<std::uint32_t>(offset));
     offset += image.data.size();
   }
-  for (const IconImage& image : images) file.insert(file.end(), image.data.begin(), image.data.end());
+  for (const IconImage& image : images)
+    file.insert(file.end(), image.data.begin(), image.data.end());
   return file;
 }
 
@@ -444,7 +457,9 @@ inline Bytes MakePcx(const Indexed& picture, const std::string& kind) {
   if (kind == "palette8") {
     file.push_back(0x0C);
     for (int i = 0; i < 256; ++i) {
-      const Rgb c = i < static_cast<int>(picture.palette.size()) ? picture.palette[static_cast<std::size_t>(i)] : Rgb{};
+      const Rgb c = i < static_cast<int>(picture.palette.size())
+                        ? picture.palette[static_cast<std::size_t>(i)]
+                        : Rgb{};
       file.insert(file.end(), {c.r, c.g, c.b});
     }
   }
@@ -455,7 +470,8 @@ inline Bytes MakePcx(const Indexed& picture, const std::string& kind) {
 
 // A private folder under the build tree, emptied at start.
 inline std::filesystem::path TestFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(BATCHJPEG_BINARY_DIR) / "test-output" / name;
+  const std::filesystem::path folder =
+      std::filesystem::path(BATCHJPEG_BINARY_DIR) / "test-output" / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
@@ -463,7 +479,8 @@ inline std::filesystem::path TestFolder(const std::string& name) {
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace picture_fixtures

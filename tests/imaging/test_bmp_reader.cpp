@@ -1,7 +1,6 @@
-#include "imaging/bmp_reader.h"
-
 #include <gtest/gtest.h>
 
+#include "imaging/bmp_reader.h"
 #include "tests/imaging/picture_fixtures.h"
 
 namespace bj::imaging {
@@ -54,14 +53,14 @@ TEST_P(BmpDepths, CutOffFileIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, BmpDepths,
-    ::testing::Values(BmpCase{"bits1", {1, 0}, 2}, BmpCase{"bits4", {4, 0}, 8}, BmpCase{"bits8", {8, 0}, 8},
-                      BmpCase{"bits16", {16, 0}, 8}, BmpCase{"bits24", {24, 0}, 8}, BmpCase{"bits32", {32, 0}, 8},
-                      BmpCase{"rle8", {8, 1}, 8}, BmpCase{"rle4", {4, 2}, 8},
-                      BmpCase{"bitFields16", {16, 3}, 8}, BmpCase{"bitFields32", {32, 3}, 8},
-                      BmpCase{"bitFieldsV4Header", {16, 3, false, 108}, 8},
-                      BmpCase{"topDown8", {8, 0, true}, 8}, BmpCase{"topDown24", {24, 0, true}, 8},
-                      BmpCase{"topDown32BitFields", {32, 3, true}, 8}, BmpCase{"core8", {8, 0, false, 12}, 8},
-                      BmpCase{"core24", {24, 0, false, 12}, 8}),
+    ::testing::Values(
+        BmpCase{"bits1", {1, 0}, 2}, BmpCase{"bits4", {4, 0}, 8}, BmpCase{"bits8", {8, 0}, 8},
+        BmpCase{"bits16", {16, 0}, 8}, BmpCase{"bits24", {24, 0}, 8}, BmpCase{"bits32", {32, 0}, 8},
+        BmpCase{"rle8", {8, 1}, 8}, BmpCase{"rle4", {4, 2}, 8}, BmpCase{"bitFields16", {16, 3}, 8},
+        BmpCase{"bitFields32", {32, 3}, 8}, BmpCase{"bitFieldsV4Header", {16, 3, false, 108}, 8},
+        BmpCase{"topDown8", {8, 0, true}, 8}, BmpCase{"topDown24", {24, 0, true}, 8},
+        BmpCase{"topDown32BitFields", {32, 3, true}, 8}, BmpCase{"core8", {8, 0, false, 12}, 8},
+        BmpCase{"core24", {24, 0, false, 12}, 8}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(BmpReader, BitmapArrayGivesItsFirstBitmap) {
@@ -119,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Patches, BmpHostileHeaders,
                          ::testing::Values(HeaderPatch{"hugeWidth", 18, 0x7FFFFFFF},
                                            HeaderPatch{"hugeHeight", 22, 0x7FFFFFFF},
                                            HeaderPatch{"mostNegativeHeight", 22, 0x80000000},
-                                           HeaderPatch{"zeroWidth", 18, 0}, HeaderPatch{"zeroHeight", 22, 0},
+                                           HeaderPatch{"zeroWidth", 18, 0},
+                                           HeaderPatch{"zeroHeight", 22, 0},
                                            HeaderPatch{"headerBeyondFile", 14, 4000},
                                            HeaderPatch{"pixelsBeyondFile", 10, 100000},
                                            HeaderPatch{"unknownCompression", 30, 9},

@@ -1,5 +1,3 @@
-#include "imaging/picture.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "imaging/jpeg_reader.h"
+#include "imaging/picture.h"
 #include "imaging/picture_loader.h"
 #include "tests/imaging/picture_fixtures.h"
 
@@ -29,7 +28,8 @@ std::vector<std::uint8_t> Rgba(const Indexed& picture, std::uint8_t alpha = 255)
 }
 
 Rgb PixelAt(const Raster& raster, int x, int y) {
-  const std::uint8_t* p = &raster.pixels[static_cast<std::size_t>(y * raster.width + x) * raster.channels];
+  const std::uint8_t* p =
+      &raster.pixels[static_cast<std::size_t>(y * raster.width + x) * raster.channels];
   if (raster.channels < 3) return Rgb{p[0], p[0], p[0]};
   return Rgb{p[0], p[1], p[2]};
 }
@@ -39,14 +39,16 @@ std::uint8_t AlphaAt(const Raster& raster, int x, int y) {
 }
 
 // Every pixel exactly as the picture, where `transparent` (if given) says alpha 0.
-void ExpectPicture(const Picture* loaded, const Indexed& picture, const std::vector<bool>& transparent = {}) {
+void ExpectPicture(const Picture* loaded, const Indexed& picture,
+                   const std::vector<bool>& transparent = {}) {
   ASSERT_NE(loaded, nullptr);
   const Raster& raster = *loaded->raster;
   ASSERT_EQ(raster.width, picture.width);
   ASSERT_EQ(raster.height, picture.height);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const bool clear = !transparent.empty() && transparent[static_cast<std::size_t>(y * picture.width + x)];
+      const bool clear =
+          !transparent.empty() && transparent[static_cast<std::size_t>(y * picture.width + x)];
       if (raster.channels == 4) {
         ASSERT_EQ(AlphaAt(raster, x, y), clear ? 0 : 255) << x << "," << y;
       }
@@ -79,7 +81,8 @@ std::vector<FormatCase> FormatCases() {
   const Indexed eight = fx::Pattern(13, 7, 8);
   const Indexed two = fx::Pattern(13, 7, 2);
   Indexed ega = fx::Pattern(13, 7, 8);
-  ega.palette = {{0, 0, 0}, {0, 0, 0xAA}, {0, 0xAA, 0}, {0, 0xAA, 0xAA}, {0xAA, 0, 0}, {0xAA, 0, 0xAA}, {0xAA, 0x55, 0}, {0xAA, 0xAA, 0xAA}};
+  ega.palette = {{0, 0, 0},    {0, 0, 0xAA},    {0, 0xAA, 0},    {0, 0xAA, 0xAA},
+                 {0xAA, 0, 0}, {0xAA, 0, 0xAA}, {0xAA, 0x55, 0}, {0xAA, 0xAA, 0xAA}};
   Indexed mono = two;
   mono.palette = {{0, 0, 0}, {255, 255, 255}};
   const Indexed icon = fx::Pattern(16, 16, 8);
@@ -87,17 +90,45 @@ std::vector<FormatCase> FormatCases() {
   const std::vector<bool> holes = Holes(icon);
   const std::vector<bool> none(16 * 16, false);
   return {
-      {"bmp", "bmp.png", [=] { return fx::MakeBmp(eight, {8, 0}); }, eight, {}},
-      {"pngRgb", "png.jpg", [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB); }, eight, {}},
-      {"pngInterlaced", "interlaced.gif", [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB, true); }, eight, {}},
-      {"pngGrey", "grey.bmp", [=] { return fx::MakePng(13, 7, Rgba(mono), PNG_COLOR_TYPE_GRAY); }, mono, {}},
+      {"bmp",
+       "bmp.png",
+       [=] {
+         return fx::MakeBmp(eight, {8, 0});
+       },
+       eight,
+       {}},
+      {"pngRgb",
+       "png.jpg",
+       [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB); },
+       eight,
+       {}},
+      {"pngInterlaced",
+       "interlaced.gif",
+       [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB, true); },
+       eight,
+       {}},
+      {"pngGrey",
+       "grey.bmp",
+       [=] { return fx::MakePng(13, 7, Rgba(mono), PNG_COLOR_TYPE_GRAY); },
+       mono,
+       {}},
       {"gif", "gif.png", [=] { return fx::MakeGif(eight); }, eight, {}},
-      {"gifInterlaced", "interlaced.jpg", [=] { return fx::MakeGif(eight, -1, 0, 0, 0, 0, true); }, eight, {}},
+      {"gifInterlaced",
+       "interlaced.jpg",
+       [=] { return fx::MakeGif(eight, -1, 0, 0, 0, 0, true); },
+       eight,
+       {}},
       {"iconBitmapMask", "icon.png",
-       [=] { return fx::MakeIcon({{8, 8, fx::MakeIconDib(small, 24, std::vector<bool>(64, false))},
-                                  {16, 16, fx::MakeIconDib(icon, 24, holes)}}); },
+       [=] {
+         return fx::MakeIcon({{8, 8, fx::MakeIconDib(small, 24, std::vector<bool>(64, false))},
+                              {16, 16, fx::MakeIconDib(icon, 24, holes)}});
+       },
        icon, holes},
-      {"iconAlpha", "alpha.jpg", [=] { return fx::MakeIcon({{16, 16, fx::MakeIconDib(icon, 32, holes, true)}}); }, icon, holes},
+      {"iconAlpha", "alpha.jpg",
+       [=] {
+         return fx::MakeIcon({{16, 16, fx::MakeIconDib(icon, 32, holes, true)}});
+       },
+       icon, holes},
       {"iconPng", "pngicon.bmp",
        [=] {
          auto rgba = Rgba(icon);
@@ -105,7 +136,11 @@ std::vector<FormatCase> FormatCases() {
          return fx::MakeIcon({{16, 16, fx::MakePng(16, 16, rgba, PNG_COLOR_TYPE_RGB_ALPHA)}});
        },
        icon, holes},
-      {"cursor", "cursor.png", [=] { return fx::MakeIcon({{16, 16, fx::MakeIconDib(icon, 24, none)}}, 2); }, icon, none},
+      {"cursor", "cursor.png",
+       [=] {
+         return fx::MakeIcon({{16, 16, fx::MakeIconDib(icon, 24, none)}}, 2);
+       },
+       icon, none},
       {"pcxPalette", "pcx.jpg", [=] { return fx::MakePcx(eight, "palette8"); }, eight, {}},
       {"pcxRgb", "pcx24.png", [=] { return fx::MakePcx(eight, "rgb24"); }, eight, {}},
       {"pcxMono", "mono.bmp", [=] { return fx::MakePcx(two, "mono"); }, mono, {}},
@@ -179,8 +214,10 @@ Bytes BitmapArray() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotPictures,
-    ::testing::Values(NotPictureCase{"empty", {}}, NotPictureCase{"sevenBytesOfBmp", {'B', 'M', 0, 0, 0, 0, 0}},
-                      NotPictureCase{"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
+    ::testing::Values(NotPictureCase{"empty", {}},
+                      NotPictureCase{"sevenBytesOfBmp", {'B', 'M', 0, 0, 0, 0, 0}},
+                      NotPictureCase{"text",
+                                     {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
                       NotPictureCase{"iconWithoutImages", {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
                       NotPictureCase{"gif88", {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0}},
                       NotPictureCase{"pcxVersion6", {0x0A, 6, 1, 8, 0, 0, 0, 0, 0, 0}},
@@ -190,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PictureLoader, MissingFileFolderAndEmptyPathHaveNoSize) {
   const auto folder = fx::TestFolder("missing");
-  for (const std::string& path : {(folder / "absent.png").string(), folder.string(), std::string()}) {
+  for (const std::string& path :
+       {(folder / "absent.png").string(), folder.string(), std::string()}) {
     EXPECT_EQ(PictureWidth(path), 0) << path;
     EXPECT_EQ(PictureHeight(path), 0) << path;
     EXPECT_EQ(LoadPicture(path), nullptr) << path;
@@ -199,7 +237,8 @@ TEST(PictureLoader, MissingFileFolderAndEmptyPathHaveNoSize) {
 
 TEST(PictureLoader, ReadsAPathOfChineseCharacters) {
   const auto folder = fx::TestFolder("chinese");
-  fx::WriteBytes(folder / std::filesystem::path(u8"图片.png"), fx::MakeBmp(fx::Pattern(9, 4, 8), {24, 0}));
+  fx::WriteBytes(folder / std::filesystem::path(u8"图片.png"),
+                 fx::MakeBmp(fx::Pattern(9, 4, 8), {24, 0}));
   // The program's own text of the name is GB18030.
   const Text path = Text(reinterpret_cast<const char*>(folder.u8string().c_str())) + "/图片.png";
   EXPECT_EQ(PictureWidth(path), 9);
@@ -211,14 +250,16 @@ TEST(PictureLoader, ReadsAPathOfChineseCharacters) {
 TEST(PictureLoader, PngAlphaIsBlendedOntoWhite) {
   // Red clear, blue opaque, black half covered; grey with alpha the same way.
   const std::vector<std::uint8_t> rgba = {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 128};
-  const PictureHandle colour = LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
+  const PictureHandle colour =
+      LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
   ASSERT_NE(colour, nullptr);
   ASSERT_EQ(colour->raster->channels, 3);
   EXPECT_EQ(PixelAt(*colour->raster, 0, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(PixelAt(*colour->raster, 1, 0), (Rgb{0, 0, 255}));
   EXPECT_EQ(PixelAt(*colour->raster, 2, 0), (Rgb{127, 127, 127}));
 
-  const PictureHandle grey = LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_GRAY_ALPHA));
+  const PictureHandle grey =
+      LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_GRAY_ALPHA));
   ASSERT_NE(grey, nullptr);
   ASSERT_EQ(grey->raster->channels, 1);
   EXPECT_EQ(grey->raster->pixels, (std::vector<std::uint8_t>{255, 0, 127}));
@@ -249,9 +290,10 @@ TEST(PictureLoader, GifTransparencyAndUncoveredScreenLetThroughWhatIsUnder) {
 TEST(PictureLoader, IconTakesItsLargestImage) {
   const Indexed big = fx::Pattern(32, 32, 8);
   const Indexed small = fx::Pattern(16, 16, 3);
-  const Bytes file = fx::MakeIcon({{16, 16, fx::MakeIconDib(small, 24, std::vector<bool>(256, false))},
-                                   {32, 32, fx::MakeIconDib(big, 24, std::vector<bool>(1024, false))},
-                                   {16, 16, fx::MakeIconDib(small, 32, std::vector<bool>(256, false), true)}});
+  const Bytes file =
+      fx::MakeIcon({{16, 16, fx::MakeIconDib(small, 24, std::vector<bool>(256, false))},
+                    {32, 32, fx::MakeIconDib(big, 24, std::vector<bool>(1024, false))},
+                    {16, 16, fx::MakeIconDib(small, 32, std::vector<bool>(256, false), true)}});
   const PictureHandle loaded = LoadPictureFromBytes(file);
   ExpectPicture(loaded.get(), big, std::vector<bool>(1024, false));
 }
@@ -261,7 +303,8 @@ TEST(PictureLoader, IconTakesItsLargestImage) {
 void ExpectQuadrants(const Raster& raster, int tolerance) {
   const int w = raster.width;
   const int h = raster.height;
-  const std::pair<int, int> centres[] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+  const std::pair<int, int> centres[] = {
+      {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
   for (const auto& [x, y] : centres) {
     const Rgb got = PixelAt(raster, x, y);
     const Rgb want = fx::QuadrantColour(x, y, w, h);
@@ -341,7 +384,8 @@ TEST_P(JpegScales, CoverTheRectangleWithTheSmallestScale) {
   const auto folder = fx::TestFolder("jpeg_scales");
   fx::WriteBytes(folder / "a.jpg", jpeg);
   const ScaleCase& c = GetParam();
-  const PictureHandle loaded = LoadPictureToCover((folder / "a.jpg").string(), c.minWidth, c.minHeight);
+  const PictureHandle loaded =
+      LoadPictureToCover((folder / "a.jpg").string(), c.minWidth, c.minHeight);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->raster->width, c.width);
   EXPECT_EQ(loaded->raster->height, c.height);
@@ -353,7 +397,8 @@ TEST_P(JpegScales, CoverTheRectangleWithTheSmallestScale) {
 INSTANTIATE_TEST_SUITE_P(Targets, JpegScales,
                          ::testing::Values(ScaleCase{0, 0, 400, 300}, ScaleCase{50, 38, 50, 38},
                                            ScaleCase{51, 10, 100, 75}, ScaleCase{80, 60, 100, 75},
-                                           ScaleCase{100, 76, 150, 113}, ScaleCase{351, 1, 400, 300},
+                                           ScaleCase{100, 76, 150, 113},
+                                           ScaleCase{351, 1, 400, 300},
                                            ScaleCase{800, 600, 400, 300}));
 
 // ---- the cache ----
@@ -389,7 +434,8 @@ TEST(PictureLoader, ManyThreadsOnFewFiles) {
   const auto folder = fx::TestFolder("threads");
   const std::string names[] = {"a.jpg", "b.png", "c.bmp"};
   fx::WriteBytes(folder / names[0], fx::MakeJpeg(80, 60));
-  fx::WriteBytes(folder / names[1], fx::MakePng(8, 6, Rgba(fx::Pattern(8, 6, 8)), PNG_COLOR_TYPE_RGB));
+  fx::WriteBytes(folder / names[1],
+                 fx::MakePng(8, 6, Rgba(fx::Pattern(8, 6, 8)), PNG_COLOR_TYPE_RGB));
   fx::WriteBytes(folder / names[2], fx::MakeBmp(fx::Pattern(7, 5, 8), {24, 0}));
   const int widths[] = {80, 8, 7};
   std::vector<std::thread> threads;

@@ -1,8 +1,7 @@
-#include "imaging/surface.h"
-
 #include <gtest/gtest.h>
 
 #include "imaging/bmp_reader.h"
+#include "imaging/surface.h"
 #include "tests/imaging/picture_fixtures.h"
 
 namespace bj::imaging {
@@ -12,10 +11,13 @@ namespace fx = picture_fixtures;
 using fx::Rgb;
 
 std::uint32_t Le32At(const Bytes& bytes, std::size_t at) {
-  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
-std::uint16_t Le16At(const Bytes& bytes, std::size_t at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
+std::uint16_t Le16At(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
 
 // Every field of the 54-byte header, byte for byte.
 void ExpectBmpHeader(const Bytes& bmp, int width, int height) {
@@ -42,7 +44,8 @@ Rgb BmpPixel(const Bytes& bmp, int x, int y) {
   const int width = static_cast<int>(Le32At(bmp, 18));
   const int height = static_cast<int>(Le32At(bmp, 22));
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  const std::uint8_t* p = &bmp[54 + static_cast<std::size_t>(height - 1 - y) * rowBytes + static_cast<std::size_t>(x) * 3];
+  const std::uint8_t* p = &bmp[54 + static_cast<std::size_t>(height - 1 - y) * rowBytes +
+                               static_cast<std::size_t>(x) * 3];
   return Rgb{p[2], p[1], p[0]};
 }
 
@@ -71,8 +74,10 @@ void ExpectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
 void ExpectQuadrants(const Bytes& bmp, int tolerance) {
   const int w = static_cast<int>(Le32At(bmp, 18));
   const int h = static_cast<int>(Le32At(bmp, 22));
-  for (const auto& [x, y] : {std::pair{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
-    ExpectNear(BmpPixel(bmp, x, y), fx::QuadrantColour(x, y, w, h), tolerance, std::to_string(x) + "," + std::to_string(y));
+  for (const auto& [x, y] :
+       {std::pair{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
+    ExpectNear(BmpPixel(bmp, x, y), fx::QuadrantColour(x, y, w, h), tolerance,
+               std::to_string(x) + "," + std::to_string(y));
   }
 }
 
@@ -115,7 +120,7 @@ TEST(Surface, ReadBackOfNoPixelsIsEmpty) {
   // 10 per cent of 4 is 0.4, which rounds to 0.
   EXPECT_TRUE(surface.ReadBackBitmap(-10, -10).empty());
   EXPECT_TRUE(surface.ReadBackBitmap(5, -10).empty());
-  EXPECT_FALSE(surface.ReadBackBitmap(-13, -13).empty());  // 0.52 rounds to 1
+  EXPECT_FALSE(surface.ReadBackBitmap(-13, -13).empty());       // 0.52 rounds to 1
   EXPECT_TRUE(surface.ReadBackBitmap(100000, 100000).empty());  // beyond what the program holds
 }
 
@@ -125,7 +130,8 @@ TEST(Surface, DrawFillsExactlyTheVisiblePartOfTheRectangle) {
   struct Rect {
     int left, top, width, height;
   };
-  for (const Rect r : {Rect{3, 4, 10, 7}, Rect{-5, -2, 9, 6}, Rect{15, 17, 30, 30}, Rect{0, 0, 20, 20}}) {
+  for (const Rect r :
+       {Rect{3, 4, 10, 7}, Rect{-5, -2, 9, 6}, Rect{15, 17, 30, 30}, Rect{0, 0, 20, 20}}) {
     Surface surface;
     surface.SetSurfaceSize(20, 20);
     // Grey, so that any blending with the white background would show.
@@ -133,8 +139,10 @@ TEST(Surface, DrawFillsExactlyTheVisiblePartOfTheRectangle) {
     surface.DrawPicture(picture.get(), r.left, r.top, r.width, r.height);
     for (int y = 0; y < 20; ++y) {
       for (int x = 0; x < 20; ++x) {
-        const bool inside = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
-        ASSERT_EQ(surface.pixels()[y * 20 + x], inside ? 0xFF5A5A5Au : 0xFFFFFFFFu) << x << "," << y;
+        const bool inside =
+            x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+        ASSERT_EQ(surface.pixels()[y * 20 + x], inside ? 0xFF5A5A5Au : 0xFFFFFFFFu)
+            << x << "," << y;
       }
     }
   }
@@ -260,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, Redraw,
     ::testing::Values(RedrawCase{"jpegShrunk", [] { return fx::MakeJpeg(160, 120); }, 40, 30, 12},
                       RedrawCase{"jpegEnlarged", [] { return fx::MakeJpeg(35, 39); }, 97, 61, 12},
-                      RedrawCase{"jpegStretchedOneWay", [] { return fx::MakeJpeg(64, 64); }, 80, 20, 12},
+                      RedrawCase{"jpegStretchedOneWay", [] { return fx::MakeJpeg(64, 64); }, 80, 20,
+                                 12},
                       RedrawCase{"bmpShrunk", [] { return QuadrantBmp(41, 29); }, 17, 13, 2},
                       RedrawCase{"bmpSameSize", [] { return QuadrantBmp(41, 29); }, 41, 29, 0},
                       RedrawCase{"bmpEnlarged", [] { return QuadrantBmp(8, 6); }, 50, 33, 2}),
@@ -283,7 +292,8 @@ TEST(Redraw, CameraSizedJpegToEightHundredBySixHundred) {
 TEST(Redraw, TransparentPngPixelsShowWhite) {
   const auto folder = fx::TestFolder("redraw_alpha");
   std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {0, 0, 200, static_cast<std::uint8_t>(i < 8 ? 0 : 255)});
+  for (int i = 0; i < 16; ++i)
+    rgba.insert(rgba.end(), {0, 0, 200, static_cast<std::uint8_t>(i < 8 ? 0 : 255)});
   fx::WriteBytes(folder / "a.png", fx::MakePng(4, 4, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
   Surface surface(0xFF000000);  // a black surface: white comes from the blend, not from under
   const Bytes bmp = RedrawPicture(surface, (folder / "a.png").string(), 4, 4);
