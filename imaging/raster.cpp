@@ -3,9 +3,10 @@
 namespace bj::imaging {
 
 namespace {
-// Far beyond any camera picture (a 200-megapixel RGBA raster is 800 MB), and small
-// enough that a hostile header cannot make one allocation take the machine's memory.
-constexpr std::int64_t kMaxRasterBytes = std::int64_t{1} << 31;
+// Beyond any camera picture (a 130-megapixel RGBA raster fits), and small enough that
+// a hostile header cannot make one allocation take the machine's memory or minutes of
+// time.
+constexpr std::int64_t kMaxRasterBytes = std::int64_t{1} << 29;
 }  // namespace
 
 std::optional<std::size_t> RasterBytes(std::int64_t width, std::int64_t height, int channels) {
