@@ -116,6 +116,11 @@ std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
     const auto packedBytes = RasterBytes(static_cast<std::int64_t>(lineBytes), header->height, 1);
     const auto size = RasterBytes(header->width, header->height, 3);
     if (!packedBytes || !size) return std::nullopt;
+    // A run pair of two bytes expands to at most 63, so data too short for the header's
+    // size is refused before a raster of that size is allocated and filled.
+    const std::size_t dataBytes = bytes.size() - kHeaderSize;
+    const std::size_t mostUnpacked = header->runLength ? dataBytes / 2 * 63 + 1 : dataBytes;
+    if (*packedBytes > mostUnpacked) return std::nullopt;
     std::vector<std::uint8_t> planes(*packedBytes);
     if (!Unpack(bytes, *header, planes)) return std::nullopt;
     const auto palette = Palette(bytes, *header);
