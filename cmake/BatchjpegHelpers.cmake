@@ -59,6 +59,11 @@ function(batchjpeg_tests)
     if(BATCHJPEG_FUZZ)
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+      # One target that builds every fuzzer (scripts/fuzz.sh), leaving the rest alone.
+      if(NOT TARGET fuzzers)
+        add_custom_target(fuzzers)
+      endif()
+      add_dependencies(fuzzers ${target})
     else()
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
       add_test(NAME ${target}_corpus

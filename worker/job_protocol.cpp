@@ -9,8 +9,10 @@ namespace bj::worker {
 namespace {
 
 constexpr std::string_view kSeparator = "{|}";
-constexpr std::string_view kTrue = "真";
-constexpr std::string_view kFalse = "假";
+// "真" and "假" in GB18030. Written as bytes: both programs must agree on them whatever
+// the compiler's execution charset (the clang fuzz build has only UTF-8).
+constexpr std::string_view kTrue = "\xD5\xE6";
+constexpr std::string_view kFalse = "\xBC\xD9";
 constexpr std::size_t kFieldCount = 10;
 
 bool CanCarry(std::string_view field) {
