@@ -1,0 +1,17 @@
+#include "main/ui/button.h"
+
+#include "main/ui/qt_text.h"
+
+namespace bj::ui {
+
+Button::Button(const ControlSpec& spec, QWidget* parent, EventSink sink)
+    : QPushButton(ToQString(spec.text), parent), sink_(std::move(sink)) {
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] { sink_(Event::Clicked, 0); });
+}
+
+Text Button::ReadText() const { return FromQString(text()); }
+
+void Button::WriteText(std::string_view text) { setText(ToQString(text)); }
+
+}  // namespace bj::ui

@@ -1,0 +1,25 @@
+// Push button with a centred caption; raises clicked.
+#pragma once
+
+#include <QPushButton>
+
+#include "main/ui/control.h"
+#include "main/ui/control_spec.h"
+
+namespace bj::ui {
+
+class Button final : public QPushButton, public Control {
+  Q_OBJECT
+
+ public:
+  Button(const ControlSpec& spec, QWidget* parent, EventSink sink);
+
+  QWidget* Widget() override { return this; }
+  Text ReadText() const override;
+  void WriteText(std::string_view text) override;
+
+ private:
+  EventSink sink_;
+};
+
+}  // namespace bj::ui

@@ -1,0 +1,26 @@
+// Check box. Only the user's clicks raise clicked; the program's writes of the state
+// raise nothing.
+#pragma once
+
+#include <QCheckBox>
+
+#include "main/ui/control.h"
+#include "main/ui/control_spec.h"
+
+namespace bj::ui {
+
+class CheckBox final : public QCheckBox, public Control {
+  Q_OBJECT
+
+ public:
+  CheckBox(const ControlSpec& spec, QWidget* parent, EventSink sink);
+
+  QWidget* Widget() override { return this; }
+  Text ReadText() const override;
+  void WriteText(std::string_view text) override;
+
+ private:
+  EventSink sink_;
+};
+
+}  // namespace bj::ui

@@ -1,0 +1,45 @@
+#include "main/ui/control_style.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+#include "main/ui/qt_text.h"
+
+namespace bj::ui {
+
+namespace {
+
+QColor ToColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+}  // namespace
+
+void ApplyControlStyle(QWidget& widget, const ControlSpec& spec) {
+  QFont font = QApplication::font();
+  if (spec.fontPixels > 0) font.setPixelSize(spec.fontPixels);
+  if (spec.bold) font.setBold(true);
+  if (!spec.fontFace.empty()) {
+    // A face the machine lacks falls back to the application face, which has the
+    // glyphs for every Chinese text of the program.
+    font.setFamilies({ToQString(spec.fontFace), QApplication::font().family()});
+  }
+  widget.setFont(font);
+
+  QPalette palette = widget.palette();
+  if (spec.textColour) {
+    const QColor colour = ToColor(*spec.textColour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::WindowText, colour);
+      palette.setColor(group, QPalette::ButtonText, colour);
+      palette.setColor(group, QPalette::Text, colour);
+    }
+  }
+  if (spec.backColour) {
+    palette.setColor(QPalette::Window, ToColor(*spec.backColour));
+    widget.setAutoFillBackground(true);
+  }
+  widget.setPalette(palette);
+}
+
+}  // namespace bj::ui

@@ -1,0 +1,60 @@
+// A top-level window with a fixed frame: title bar with system menu, minimise and
+// close buttons, no maximise button, not resizable by the user. Sizes and positions
+// are those of the outer frame; the client area is smaller by a fixed frame allowance
+// (the same on every platform, so that layouts made for the outer size hold whether
+// or not a window manager draws a frame). A window may carry a background picture,
+// drawn centred in the client area and scaled down to fit, never enlarged.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace bj::ui {
+
+// The frame allowance: left and right border, title bar plus top border, bottom border.
+inline constexpr int kFrameLeft = 3;
+inline constexpr int kFrameRight = 3;
+inline constexpr int kFrameTop = 25;
+inline constexpr int kFrameBottom = 3;
+
+class Form final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // With an owner the window stays above it and closes with it.
+  Form(std::string_view caption, int outerWidth, int outerHeight, QWidget* owner);
+
+  int OuterLeft() const { return pos().x(); }
+  int OuterTop() const { return pos().y(); }
+  int OuterWidth() const { return width() + kFrameLeft + kFrameRight; }
+  int OuterHeight() const { return height() + kFrameTop + kFrameBottom; }
+  void SetOuterLeft(int left) { move(left, OuterTop()); }
+  void SetOuterTop(int top) { move(OuterLeft(), top); }
+  void SetOuterWidth(int width);
+  void SetOuterHeight(int height);
+  void CentreOnScreen();
+
+  const Bytes& BackgroundPicture() const { return background_; }
+  void SetBackgroundPicture(const Bytes& imageFile);
+
+  // Runs when the window is about to close, before it goes away.
+  void SetClosingHandler(std::function<void()> closing) { closing_ = std::move(closing); }
+  void SetEscapeCloses(bool escapeCloses) { escapeCloses_ = escapeCloses; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Bytes background_;
+  QImage backgroundImage_;
+  std::function<void()> closing_;
+  bool escapeCloses_ = false;
+};
+
+}  // namespace bj::ui

@@ -1,0 +1,18 @@
+#include "main/ui/group_box.h"
+
+#include "main/ui/qt_text.h"
+
+namespace bj::ui {
+
+GroupBox::GroupBox(const ControlSpec& spec, QWidget* parent)
+    : QGroupBox(ToQString(spec.text), parent) {
+  setAlignment(Qt::AlignHCenter);
+  // Opaque even without a colour of its own: the groups lie over the list view.
+  setAutoFillBackground(true);
+}
+
+Text GroupBox::ReadText() const { return FromQString(title()); }
+
+void GroupBox::WriteText(std::string_view text) { setTitle(ToQString(text)); }
+
+}  // namespace bj::ui

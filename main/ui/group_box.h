@@ -1,0 +1,23 @@
+// Group box: a frame with an optional centred caption, filled with its background
+// colour so that it hides whatever lies beneath it.
+#pragma once
+
+#include <QGroupBox>
+
+#include "main/ui/control.h"
+#include "main/ui/control_spec.h"
+
+namespace bj::ui {
+
+class GroupBox final : public QGroupBox, public Control {
+  Q_OBJECT
+
+ public:
+  GroupBox(const ControlSpec& spec, QWidget* parent);
+
+  QWidget* Widget() override { return this; }
+  Text ReadText() const override;
+  void WriteText(std::string_view text) override;
+};
+
+}  // namespace bj::ui

@@ -1,0 +1,83 @@
+#include "main/ui/list_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "main/ui/qt_text.h"
+
+namespace bj::ui {
+
+ListView::ListView(const ControlSpec& spec, QWidget* parent, EventSink sink)
+    : QTreeWidget(parent), sink_(std::move(sink)) {
+  setColumnCount(spec.columnCount);
+  QStringList headers;
+  for (int column = 0; column < spec.columnCount; ++column) {
+    headers << ToQString(spec.columns[column].header);
+  }
+  setHeaderLabels(headers);
+  for (int column = 0; column < spec.columnCount; ++column) {
+    setColumnWidth(column, spec.columns[column].width);
+  }
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(false);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setSortingEnabled(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setAllColumnsShowFocus(true);
+  setFrameShape(spec.border == Border::None ? QFrame::NoFrame : QFrame::Box);
+  setFrameShadow(QFrame::Plain);
+
+  // The selected row stays marked while another control has the focus.
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Active, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(palette);
+
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this] { sink_(Event::RightClick, 0); });
+}
+
+int ListView::CurrentRow() const {
+  const QModelIndexList selected = selectionModel()->selectedRows();
+  if (selected.isEmpty()) return -1;
+  return selected.front().row();
+}
+
+void ListView::SetCurrentRow(int index) {
+  if (index < 0) {
+    clearSelection();
+    return;
+  }
+  if (QTreeWidgetItem* item = topLevelItem(index)) setCurrentItem(item);
+}
+
+int ListView::AppendRow(std::string_view column0) {
+  const int index = topLevelItemCount();
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, ToQString(column0));
+  addTopLevelItem(item);
+  return index;
+}
+
+void ListView::SetCell(int index, int column, std::string_view text) {
+  if (column < 0 || column >= columnCount()) return;
+  if (QTreeWidgetItem* item = topLevelItem(index)) item->setText(column, ToQString(text));
+}
+
+Text ListView::Cell(int index, int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  if (const QTreeWidgetItem* item = topLevelItem(index)) return FromQString(item->text(column));
+  return {};
+}
+
+void ListView::ScrollToRow(int index) {
+  if (QTreeWidgetItem* item = topLevelItem(index)) scrollToItem(item, EnsureVisible);
+}
+
+}  // namespace bj::ui

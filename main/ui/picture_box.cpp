@@ -1,0 +1,33 @@
+#include "main/ui/picture_box.h"
+
+#include <QByteArrayView>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace bj::ui {
+
+PictureBox::PictureBox(const ControlSpec& /*spec*/, QWidget* parent, EventSink sink)
+    : QWidget(parent), sink_(std::move(sink)) {}
+
+void PictureBox::SetPicture(const Bytes& imageFile) {
+  bytes_ = imageFile;
+  // Decoded once here, so painting only scales.
+  image_ = bytes_.empty() ? QImage()
+                          : QImage::fromData(QByteArrayView(bytes_.data(),
+                                                            static_cast<qsizetype>(bytes_.size())));
+  update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+  if (image_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect(), image_);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) sink_(Event::LeftButtonReleased, 0);
+}
+
+}  // namespace bj::ui

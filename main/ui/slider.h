@@ -1,0 +1,27 @@
+// Horizontal slider with a tick below every unit, moved one unit per key or page
+// step. Raises left-button-released once the release has moved the thumb.
+#pragma once
+
+#include <QSlider>
+
+#include "main/ui/control.h"
+#include "main/ui/control_spec.h"
+
+namespace bj::ui {
+
+class Slider final : public QSlider, public Control {
+  Q_OBJECT
+
+ public:
+  Slider(const ControlSpec& spec, QWidget* parent, EventSink sink);
+
+  QWidget* Widget() override { return this; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  EventSink sink_;
+};
+
+}  // namespace bj::ui
