@@ -151,6 +151,10 @@ std::optional<int> ChildProcess::Wait() {
   return exitStatus_;
 }
 
+void ChildProcess::Disown() {
+  if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
+}
+
 bool ChildProcess::Kill(int signal) {
   if (pidfd_ < 0 || exitStatus_) return false;
   return ::syscall(SYS_pidfd_send_signal, pidfd_, signal, nullptr, 0) == 0;

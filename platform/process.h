@@ -47,6 +47,9 @@ class ChildProcess {
   std::optional<int> Wait();
   // Sends the signal; false when the child has already been reaped or none started.
   bool Kill(int signal);
+  // Lets go of a child that may still run, without waiting: this process will not reap
+  // it. Only for a process about to end, whose children then pass to init.
+  void Disown();
 
  private:
   ChildProcess(SpawnStatus status, pid_t pid, int pidfd)

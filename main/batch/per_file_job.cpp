@@ -1,0 +1,185 @@
+#include "main/batch/per_file_job.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "main/batch/atomic_counter.h"
+#include "main/batch/batch_state.h"
+#include "main/batch/embedded_worker.h"
+#include "main/batch/file_list.h"
+#include "main/batch/job_settings.h"
+#include "main/batch/leftover_workers.h"
+#include "main/batch/result_box_inbox.h"
+#include "main/ui/main_window_names.h"
+#include "main/ui/toolkit.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "platform/processor_affinity.h"
+#include "platform/result_lock.h"
+#include "worker/job_protocol.h"
+#include "worker/result_lines.h"
+
+namespace bj::batch {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Gives the job's slot back however the job ends.
+class SlotReturn {
+ public:
+  explicit SlotReturn(SemaphoreHandle slots) : slots_(std::move(slots)) {}
+  ~SlotReturn() { CountingSemaphore::Release(slots_, 1); }
+  SlotReturn(const SlotReturn&) = delete;
+  SlotReturn& operator=(const SlotReturn&) = delete;
+
+ private:
+  SemaphoreHandle slots_;
+};
+
+struct Answer {
+  bool stopped = false;  // the window closed: nothing more is shown or counted
+  std::optional<worker::ResultLine> line;
+};
+
+const Answer kStopped{.stopped = true, .line = std::nullopt};
+
+// A line of this row already in the box can only be an answer that came too late for
+// an earlier job, or one kept from an earlier run: it must not pass for this one's.
+void RemoveStaleLines(const JobEnvironment& environment, std::int32_t row) {
+  const ResultLock lock = ResultLock::Acquire(environment.resultLock);
+  if (!lock.held()) return;
+  const Text box = environment.toolkit.GetText(ui::names::kResultBox);
+  Text cleaned = box;
+  while (const auto stale = worker::FindResultLine(cleaned, row)) {
+    cleaned = worker::RemoveWholeLines(cleaned, stale->line);
+  }
+  if (cleaned != box) environment.toolkit.SetText(ui::names::kResultBox, cleaned);
+}
+
+// One look into the box. The row's line, when there, is taken out of it (every whole
+// line equal to it) in the same hold of the lock, so no worker's line can come in
+// between the read and the write-back.
+std::optional<worker::ResultLine> TakeResultLine(const JobEnvironment& environment,
+                                                 std::int32_t row) {
+  const ResultLock lock = ResultLock::Acquire(environment.resultLock);
+  if (!lock.held()) return std::nullopt;
+  const Text box = environment.toolkit.GetText(ui::names::kResultBox);
+  auto found = worker::FindResultLine(box, row);
+  if (found) {
+    environment.toolkit.SetText(ui::names::kResultBox, worker::RemoveWholeLines(box, found->line));
+  }
+  return found;
+}
+
+// Another copy of the program may have removed the shared worker file when its window
+// closed; it is written again rather than failing every remaining row.
+ChildProcess StartWorker(const JobEnvironment& environment, const Text& job) {
+  if (!PathExists(environment.workerPath)) DeployWorker(environment.workerPath);
+  const StartupProcessorsScope wholeMachine;
+  const Text arguments[] = {job};
+  return ChildProcess::Spawn(environment.workerPath, arguments);
+}
+
+// Looks into the box whenever a line arrives, and at least every poll interval, for as
+// long as the worker lives; once it has ended, one look more decides, since a worker
+// ends only after its line is in the box (or lost for good). The job ends only with
+// its worker, so a batch never has more workers than job slots.
+Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::int32_t row,
+                   std::uint64_t seen) {
+  const auto deadline = Clock::now() + environment.workerTimeLimit;
+  Answer answer;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto step = std::clamp(left, std::chrono::milliseconds(0), kPollInterval);
+    // Once its line is in, the worker's own end follows within moments.
+    if (answer.line) {
+      child.Wait(step);
+    } else {
+      environment.inbox.WaitForChange(seen, step);
+    }
+    seen = environment.inbox.Generation();
+    if (environment.stopping.load()) {
+      environment.leftovers.Adopt(std::move(child));
+      return kStopped;
+    }
+    bool ended = child.TryWait().has_value();
+    if (!ended && Clock::now() >= deadline) {
+      child.Kill(SIGKILL);
+      child.Wait();
+      ended = true;
+    }
+    if (!answer.line) answer.line = TakeResultLine(environment, row);
+    if (ended) return answer;
+  }
+}
+
+Answer Process(const JobEnvironment& environment, const JobSettings& settings,
+               const Text& path, std::int32_t row) {
+  worker::JobParameters job;
+  job.row = row;
+  job.resize = settings.resize;
+  job.keepAspect = settings.keepAspect;
+  job.quality = settings.quality;
+  job.maxHeight = settings.maxHeight;
+  job.maxWidth = settings.maxWidth;
+  job.saveFolder = settings.saveFolder;
+  job.resultBox = environment.state.resultBox.load();
+  job.sourcePath = path;
+  job.resultLock = environment.resultLock;
+  // A path that cannot travel in a job would reach the worker cut off.
+  const std::optional<Text> encoded = worker::EncodeJob(job);
+  if (!encoded) return {};
+
+  RemoveStaleLines(environment, row);
+  if (environment.stopping.load()) return kStopped;
+  const std::uint64_t seen = environment.inbox.Generation();
+  ChildProcess child = StartWorker(environment, *encoded);
+  if (!child.started()) return {};
+  return AwaitAnswer(environment, child, row, seen);
+}
+
+}  // namespace
+
+std::int64_t RoundedKilobytes(std::int64_t bytes) {
+  if (bytes < 0) return 0;
+  return bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
+}
+
+void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::string_view text) {
+  const std::lock_guard<std::mutex> guard(environment.state.listLock);
+  environment.toolkit.SetCell(ui::names::kFileList, row - 1, 2, text);
+}
+
+void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std::int32_t row) {
+  const SlotReturn slot(std::move(slots));
+  const Text path = environment.files.Entry(row);
+  const JobSettings settings = environment.settings.Snapshot();
+
+  if (environment.autoScroll.load()) {
+    const std::lock_guard<std::mutex> guard(environment.state.listLock);
+    environment.toolkit.ScrollToRow(ui::names::kFileList, row - 1);
+  }
+  if (settings.sizeFilterOn && RoundedKilobytes(FileSize(path)) < settings.minimumSize) {
+    WriteStatus(environment, row, kStatusNotNeeded);
+    return;
+  }
+  WriteStatus(environment, row, kStatusProcessing);
+
+  const Answer answer = Process(environment, settings, path, row);
+  if (answer.stopped) return;
+  if (!answer.line) {
+    AtomicCounter::Increment(environment.state.failureCount);
+    WriteStatus(environment, row, kStatusUnknownFailure);
+    return;
+  }
+  AtomicCounter::Increment(worker::IsSuccessMessage(answer.line->message)
+                               ? environment.state.successCount
+                               : environment.state.failureCount);
+  WriteStatus(environment, row, answer.line->message);
+}
+
+}  // namespace bj::batch
