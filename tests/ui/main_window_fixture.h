@@ -1,0 +1,37 @@
+// The real main window, open and active on the offscreen platform.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "main/ui/main_window.h"
+#include "main/ui/main_window_names.h"
+
+namespace bj::ui::testing {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.Open();
+    QWidget* form = toolkit().MainForm();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  }
+
+  QtToolkit& toolkit() { return window_.toolkit(); }
+  QWidget* Widget(std::string_view name) { return toolkit().ControlWidget(name); }
+
+  void AddRows(int count) {
+    for (int row = 1; row <= count; ++row) {
+      const int index = toolkit().AppendRow(names::kFileList, IntToText(row));
+      toolkit().SetCell(names::kFileList, index, 1, "/照片/" + IntToText(row) + ".jpg");
+    }
+  }
+
+  void Choose(std::string_view item) { toolkit().Menu(names::kListMenu)->Item(item)->trigger(); }
+
+  MainWindow window_;
+};
+
+}  // namespace bj::ui::testing
