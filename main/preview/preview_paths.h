@@ -11,6 +11,9 @@ namespace bj::preview {
 // The file every preview fills with its source and then with the redrawn picture.
 inline constexpr std::string_view kPreviewWorkingName = "test.jpg";
 
+// The file list's column that holds a listed file's full path.
+inline constexpr int kPathColumn = 1;
+
 // The part after the last "/"; without the extension (from the last "." of that part,
 // dot included) when withExtension is false. "a/b.c.jpg" gives "b.c" without it.
 Text FileNameOf(std::string_view path, bool withExtension);

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "imaging/picture.h"
-#include "main/preview/preview_controls.h"
+#include "main/preview/preview_paths.h"
+#include "main/ui/main_window_names.h"
 #include "platform/file.h"
 #include "platform/runtime_dir.h"
 
 namespace bj::preview {
+
+namespace names = ui::names;
 namespace {
 
 // The zoom window as laid out; its created handler replaces the size at once.
@@ -16,7 +19,6 @@ constexpr int kLaidOutWidth = 380;
 constexpr int kLaidOutHeight = 250;
 constexpr int kZoomTop = 20;
 constexpr int kTitleAndFrameHeight = 28;
-constexpr std::string_view kViewPictureMenuItem = "查看图片";
 
 }  // namespace
 
@@ -60,15 +62,16 @@ void Zoom::OpenZoomWindow(const std::function<void(const Text& zoomFile)>& fillZ
 // An empty picture box gives an empty zoom file, which the window then measures as
 // 0 x 0 and 0 kb.
 void Zoom::OpenFromPictureBox(std::string_view pictureBox) {
-  OpenZoomWindow([&](const Text& zoomFile) { WriteFile(zoomFile, toolkit_.GetPicture(pictureBox)); });
+  OpenZoomWindow(
+      [&](const Text& zoomFile) { WriteFile(zoomFile, toolkit_.GetPicture(pictureBox)); });
 }
 
 // A file that cannot be copied leaves the zoom file as it was, and the window shows
 // that earlier picture.
 void Zoom::OpenFromList() {
   OpenZoomWindow([&](const Text& zoomFile) {
-    const int row = toolkit_.GetCurrentRow(kFileList);
-    if (row >= 0) CopyFile(toolkit_.GetCell(kFileList, row, kPathColumn), zoomFile);
+    const int row = toolkit_.GetCurrentRow(names::kFileList);
+    if (row >= 0) CopyFile(toolkit_.GetCell(names::kFileList, row, kPathColumn), zoomFile);
   });
 }
 
@@ -88,11 +91,11 @@ void Zoom::OnZoomWindowCreated() {
 
 void AttachZoomHandlers(ui::Toolkit& toolkit, Zoom& zoom) {
   using ui::Event;
-  toolkit.On(kSourcePicture, Event::LeftButtonReleased,
-             [&zoom] { zoom.OpenFromPictureBox(kSourcePicture); });
-  toolkit.On(kResultPicture, Event::LeftButtonReleased,
-             [&zoom] { zoom.OpenFromPictureBox(kResultPicture); });
-  toolkit.On(kViewPictureMenuItem, Event::Selected, [&zoom] { zoom.OpenFromList(); });
+  toolkit.On(names::kSourcePicture, Event::LeftButtonReleased,
+             [&zoom] { zoom.OpenFromPictureBox(names::kSourcePicture); });
+  toolkit.On(names::kResultPicture, Event::LeftButtonReleased,
+             [&zoom] { zoom.OpenFromPictureBox(names::kResultPicture); });
+  toolkit.On(names::kMenuViewPicture, Event::Selected, [&zoom] { zoom.OpenFromList(); });
   toolkit.On(ui::kSecondWindow, Event::Created, [&zoom] { zoom.OnZoomWindowCreated(); });
 }
 

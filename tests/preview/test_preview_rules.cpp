@@ -76,10 +76,10 @@ TEST_P(KeepAspectHeightTest, UsesTheSinglePrecisionRatio) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, KeepAspectHeightTest,
     ::testing::Values(AspectCase{1547, 1200, 600, 774},  // 773.50001 with the float ratio
-                      AspectCase{221, 624, 600, 212},  // 212.49999, double gives 212.5
-                      AspectCase{65, 624, 600, 62},
-                      AspectCase{1280, 1920, 600, 400}, AspectCase{400, 1200, 600, 200},
-                      AspectCase{39, 35, 34, 38},  // 37.886 rounds up
+                      AspectCase{221, 624, 600, 212},    // 212.49999, double gives 212.5
+                      AspectCase{65, 624, 600, 62}, AspectCase{1280, 1920, 600, 400},
+                      AspectCase{400, 1200, 600, 200},
+                      AspectCase{39, 35, 34, 38},   // 37.886 rounds up
                       AspectCase{3, 1000, 600, 2},  // 1.8
                       AspectCase{1, 1000, 600, 1},  // 0.6
                       AspectCase{1, 1000, 500, 1},  // 0.5 goes up

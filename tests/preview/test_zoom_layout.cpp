@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ZoomWindowLeftTest,
                          ::testing::Values(LeftCase{1200, 1920, 360}, LeftCase{1200, 1366, 83},
                                            LeftCase{801, 1920, 560}, LeftCase{1920, 1920, 0},
                                            LeftCase{2560, 1920, 0}, LeftCase{0, 1920, 960},
-                                           LeftCase{0, 1365, 682},   // 682.5 cut
+                                           LeftCase{0, 1365, 682},    // 682.5 cut
                                            LeftCase{801, 1365, 282},  // 682.5 - 400
                                            LeftCase{1919, 1920, 1}));
 

@@ -1,0 +1,95 @@
+// What the settings controls and the preview group do when the user touches them.
+#include "main/preview/preview.h"
+#include "main/preview/preview_paths.h"
+#include "main/ui/main_window_names.h"
+
+namespace bj::preview {
+
+namespace names = ui::names;
+namespace {
+
+constexpr std::string_view kDefaultQuality = "60";
+
+}  // namespace
+
+// Only a two-digit quality (10 to 99, the slider's range) moves the slider and
+// previews; "7" on the way to "75" and "100" do neither.
+void Preview::OnQualityTextChanged() {
+  const Text text = toolkit_.GetText(names::kQualityBox);
+  if (text.size() != 2) return;
+  toolkit_.SetSliderPosition(names::kQualitySlider, TextToInt(text));
+  PreviewSample();
+}
+
+// Writing the default raises the text-changed event, which previews at that quality.
+void Preview::OnQualityLostFocus() {
+  if (toolkit_.GetText(names::kQualityBox).size() >= 2) return;
+  toolkit_.SetText(names::kQualityBox, kDefaultQuality);
+  toolkit_.SetSliderPosition(names::kQualitySlider,
+                             TextToInt(toolkit_.GetText(names::kQualityBox)));
+}
+
+void Preview::OnSliderReleased() {
+  toolkit_.SetText(names::kQualityBox,
+                   IntToText(toolkit_.GetSliderPosition(names::kQualitySlider)));
+  const std::int32_t quality = TextToInt(toolkit_.GetText(names::kQualityBox));
+  settings_.Update([quality](batch::JobSettings& s) { s.quality = quality; });
+  PreviewSample();
+}
+
+void Preview::OnResizeClicked() {
+  const bool resize = toolkit_.GetChecked(names::kResizeCheckBox) == 1;
+  settings_.Update([resize](batch::JobSettings& s) { s.resize = resize; });
+  toolkit_.SetEnabled(names::kMaxHeightBox, resize);
+  toolkit_.SetEnabled(names::kMaxWidthBox, resize);
+  toolkit_.SetEnabled(names::kKeepAspectCheckBox, resize);
+  toolkit_.Focus(names::kMaxWidthBox);
+  PreviewSample();
+}
+
+void Preview::OnKeepAspectClicked() {
+  const bool keepAspect = toolkit_.GetChecked(names::kKeepAspectCheckBox) == 1;
+  settings_.Update([keepAspect](batch::JobSettings& s) { s.keepAspect = keepAspect; });
+  PreviewSample();
+}
+
+void Preview::OnMaxSizeTextChanged() { PreviewSample(); }
+
+// Asking for a file's preview by hand turns the automatic previews back on, even
+// while 选择框1 stays ticked.
+void Preview::OnPreviewMenuSelected() {
+  noPreview_ = false;
+  const int row = toolkit_.GetCurrentRow(names::kFileList);
+  const Text path = row >= 0 ? toolkit_.GetCell(names::kFileList, row, kPathColumn) : Text();
+  RunPreview(path, true);
+}
+
+void Preview::OnNoPreviewClicked() {
+  noPreview_ = toolkit_.GetChecked(names::kNoPreviewCheckBox) == 1;
+  if (noPreview_) toolkit_.SetVisible(names::kPreviewGroup, false);
+}
+
+void Preview::OnCloseLabelReleased() { toolkit_.SetVisible(names::kPreviewGroup, false); }
+
+void AttachPreviewHandlers(ui::Toolkit& toolkit, Preview& preview) {
+  using ui::Event;
+  toolkit.On(names::kQualityBox, Event::TextChanged,
+             [&preview] { preview.OnQualityTextChanged(); });
+  toolkit.On(names::kQualityBox, Event::LostFocus, [&preview] { preview.OnQualityLostFocus(); });
+  toolkit.On(names::kQualitySlider, Event::LeftButtonReleased,
+             [&preview] { preview.OnSliderReleased(); });
+  toolkit.On(names::kResizeCheckBox, Event::Clicked, [&preview] { preview.OnResizeClicked(); });
+  toolkit.On(names::kKeepAspectCheckBox, Event::Clicked,
+             [&preview] { preview.OnKeepAspectClicked(); });
+  toolkit.On(names::kMaxHeightBox, Event::TextChanged,
+             [&preview] { preview.OnMaxSizeTextChanged(); });
+  toolkit.On(names::kMaxWidthBox, Event::TextChanged,
+             [&preview] { preview.OnMaxSizeTextChanged(); });
+  toolkit.On(names::kMenuPreview, Event::Selected, [&preview] { preview.OnPreviewMenuSelected(); });
+  toolkit.On(names::kNoPreviewCheckBox, Event::Clicked,
+             [&preview] { preview.OnNoPreviewClicked(); });
+  toolkit.On(names::kClosePreviewLabel, Event::LeftButtonReleased,
+             [&preview] { preview.OnCloseLabelReleased(); });
+}
+
+}  // namespace bj::preview
