@@ -1,0 +1,147 @@
+// The real main window with the preview attached, in a runtime folder of this test
+// process, plus the pictures and the user actions the preview tests need.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QSlider>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "imaging/convert.h"
+#include "imaging/surface.h"
+#include "main/batch/batch_state.h"
+#include "main/batch/job_settings.h"
+#include "main/preview/caption_key.h"
+#include "main/preview/preview.h"
+#include "main/preview/sample_photo.h"
+#include "main/ui/caption_drawing.h"
+#include "main/ui/main_window.h"
+#include "main/ui/main_window_names.h"
+#include "main/ui/qt_text.h"
+#include "platform/file.h"
+#include "platform/runtime_dir.h"
+#include "platform/settings_path.h"
+#include "tests/platform/scoped_runtime_dir.h"
+#include "tests/preview/file_writes.h"
+
+namespace bj::preview::testing {
+
+// Every test process gets its own runtime and configuration folders, before any test
+// asks for them.
+struct ProcessFolders {
+  ProcessFolders() { ::setenv("XDG_CONFIG_HOME", run.base().c_str(), 1); }
+  ScopedRuntimeDir run;
+};
+inline const ProcessFolders processFolders;
+
+class PreviewWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = PrivateRuntimeDir().path;
+    ASSERT_FALSE(folder_.empty());
+    window_ = std::make_unique<ui::MainWindow>(batchState_);
+    preview_ =
+        std::make_unique<Preview>(toolkit(), settings_, folder_, ReadCaptionKey(SettingsFilePath()),
+                                  ui::DrawCaptionOnSurface);
+    AttachPreviewHandlers(toolkit(), *preview_);
+    window_->Open();
+    QApplication::setActiveWindow(toolkit().MainForm());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolkit().MainForm()));
+    writes_ = std::make_unique<FileWrites>(folder_, "test_1.jpg");
+    ASSERT_TRUE(writes_->ok());
+  }
+  void TearDown() override {
+    preview_.reset();
+    window_.reset();
+    RemoveFile(WorkingFile());
+    RemoveFile(ResultFile());
+  }
+
+  ui::QtToolkit& toolkit() { return window_->toolkit(); }
+  QWidget* Widget(std::string_view name) { return toolkit().ControlWidget(name); }
+  Text WorkingFile() const { return folder_ + "test.jpg"; }
+  Text ResultFile() const { return folder_ + "test_1.jpg"; }
+  // Previews that reached their conversion since the last call.
+  int Previews() { return writes_->Take(); }
+
+  // What the user does.
+  void Type(std::string_view box, const char* keys) {
+    QTest::keyClicks(Widget(box), QString::fromLatin1(keys));
+  }
+  void Click(std::string_view button) { qobject_cast<QAbstractButton*>(Widget(button))->click(); }
+  void Release(std::string_view control) { QTest::mouseClick(Widget(control), Qt::LeftButton); }
+  void Choose(std::string_view menuItem) {
+    toolkit().Menu(ui::names::kListMenu)->Item(menuItem)->trigger();
+  }
+  // A listed file, selected as the user would before opening the context menu.
+  void ListAndSelect(const Text& path) {
+    const int row = toolkit().AppendRow("超级列表框1", "1");
+    toolkit().SetCell("超级列表框1", row, 1, path);
+    toolkit().SetCurrentRow("超级列表框1", row);
+  }
+  void SetResizing(bool resize, bool keepAspect, int maxWidth, int maxHeight) {
+    if ((toolkit().GetChecked("选择框修改尺寸") == 1) != resize) Click("选择框修改尺寸");
+    if ((toolkit().GetChecked("选择框保持宽高比例") == 1) != keepAspect)
+      Click("选择框保持宽高比例");
+    toolkit().SetText("编辑框最大宽度", IntToText(maxWidth));
+    toolkit().SetText("编辑框最大高度", IntToText(maxHeight));
+  }
+
+  // Files made for a test, in a folder of their own.
+  Text TestFile(std::string_view name) const { return folder_ + "fixtures-" + Text(name); }
+  // An asymmetric picture: four quadrants in distinct colours.
+  static QImage Quadrants(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool right = x >= width / 2;
+        const bool bottom = y >= height / 2;
+        image.setPixel(
+            x, y, right ? (bottom ? 0xFF2040E0 : 0xFF20C040) : (bottom ? 0xFFF0E020 : 0xFFE02020));
+      }
+    }
+    return image;
+  }
+  Text WritePng(std::string_view name, int width, int height) const {
+    const Text path = TestFile(name);
+    EXPECT_TRUE(Quadrants(width, height).save(ui::ToQString(path), "PNG"));
+    return path;
+  }
+  Text WriteJpeg(std::string_view name, int width, int height) const {
+    const Text bmp = TestFile(Text(name) + ".bmp");
+    EXPECT_TRUE(Quadrants(width, height).save(ui::ToQString(bmp), "BMP"));
+    const Text path = TestFile(name);
+    EXPECT_EQ(imaging::ConvertToJpeg(bmp, path, false, 90, true, 0), imaging::kConvertOk);
+    RemoveFile(bmp);
+    return path;
+  }
+  // What the batch would write for this file at this quality, without any redraw.
+  Bytes Converted(std::string_view source, int quality) const {
+    const Text target = TestFile("reference.jpg");
+    EXPECT_EQ(imaging::ConvertToJpeg(source, target, false, quality, true, 0), imaging::kConvertOk);
+    Bytes bytes = ReadFile(target).value_or(Bytes());
+    RemoveFile(target);
+    return bytes;
+  }
+  Text SampleFile() const {
+    const Text path = TestFile("sample.jpg");
+    EXPECT_TRUE(WriteFile(path, SamplePhoto()));
+    return path;
+  }
+  Bytes ConvertedSample(int quality) const { return Converted(SampleFile(), quality); }
+  Bytes Result() const { return ReadFile(ResultFile()).value_or(Bytes()); }
+
+  Text folder_;
+  batch::BatchState batchState_;
+  batch::JobSettingsStore settings_;
+  std::unique_ptr<ui::MainWindow> window_;
+  std::unique_ptr<Preview> preview_;
+  std::unique_ptr<FileWrites> writes_;
+};
+
+}  // namespace bj::preview::testing

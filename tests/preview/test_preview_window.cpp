@@ -1,0 +1,251 @@
+// The preview driven through the real main window, as a user would drive it.
+#include <QSlider>
+
+#include "imaging/picture.h"
+#include "tests/preview/preview_window_fixture.h"
+
+namespace bj::preview::testing {
+namespace {
+
+struct BmpSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Width and height of a BMP file's header; 0 x 0 when it is no BMP.
+BmpSize BmpHeader(const Bytes& bytes) {
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
+  auto le32 = [&](std::size_t at) {
+    return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                            static_cast<unsigned>(bytes[at + 3]) << 24);
+  };
+  return {le32(18), le32(22)};
+}
+
+bool IsJpeg(const Bytes& bytes) { return bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+
+using QualityTest = PreviewWindowTest;
+
+TEST_F(QualityTest, TwoTypedDigitsPreviewOnceAtThatQuality) {
+  toolkit().SetText("编辑框图像质量", "");
+  Previews();
+  Type("编辑框图像质量", "7");
+  EXPECT_EQ(Previews(), 0);
+  EXPECT_FALSE(PathExists(WorkingFile()));
+  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 60);
+
+  Type("编辑框图像质量", "5");
+  EXPECT_EQ(Previews(), 1);
+  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 75);
+  EXPECT_TRUE(toolkit().IsVisible("分组框2"));
+  EXPECT_EQ(Result(), ConvertedSample(75));
+  EXPECT_EQ(toolkit().GetPicture("图片框2"), Result());
+  EXPECT_EQ(toolkit().GetPicture("图片框1"), Bytes(SamplePhoto().begin(), SamplePhoto().end()));
+}
+
+TEST_F(QualityTest, AThirdDigitPreviewsNothingButCountsAtTheNextPreview) {
+  toolkit().SetText("编辑框图像质量", "");
+  Type("编辑框图像质量", "10");
+  Previews();
+  Type("编辑框图像质量", "0");
+  EXPECT_EQ(Previews(), 0);
+  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 10);
+
+  toolkit().SetText("编辑框最大宽度", "600");
+  EXPECT_EQ(Previews(), 1);
+  EXPECT_EQ(Result(), ConvertedSample(100));
+}
+
+class QualityLostFocusTest : public PreviewWindowTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QualityLostFocusTest, ShortTextBecomesSixtyAndPreviews) {
+  toolkit().SetSliderPosition("滑块条1", 33);
+  toolkit().SetText("编辑框图像质量", GetParam());
+  Previews();
+  Widget("编辑框图像质量")->setFocus();
+  Widget("编辑框最大宽度")->setFocus();
+  EXPECT_EQ(toolkit().GetText("编辑框图像质量"), "60");
+  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 60);
+  EXPECT_EQ(Previews(), 1);
+  EXPECT_EQ(Result(), ConvertedSample(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortTexts, QualityLostFocusTest, ::testing::Values("", "8"));
+
+TEST_F(PreviewWindowTest, LeavingTheQualityBoxWithTwoDigitsChangesNothing) {
+  toolkit().SetText("编辑框图像质量", "75");
+  Previews();
+  Widget("编辑框图像质量")->setFocus();
+  Widget("编辑框最大宽度")->setFocus();
+  EXPECT_EQ(toolkit().GetText("编辑框图像质量"), "75");
+  EXPECT_EQ(Previews(), 0);
+}
+
+TEST_F(PreviewWindowTest, ReleasingTheSliderWritesItsPositionAndPreviews) {
+  auto* slider = qobject_cast<QSlider*>(Widget("滑块条1"));
+  slider->setValue(42);
+  Previews();
+  QTest::mouseRelease(slider, Qt::LeftButton);
+  EXPECT_EQ(toolkit().GetText("编辑框图像质量"), "42");
+  EXPECT_EQ(settings_.Snapshot().quality, 42);
+  // The text change previews too, then the release itself.
+  EXPECT_EQ(Previews(), 2);
+  EXPECT_EQ(Result(), ConvertedSample(42));
+}
+
+TEST_F(PreviewWindowTest, TheResizeBoxSwitchesTheSizeControlsAndFocusesTheWidth) {
+  Click("选择框修改尺寸");
+  EXPECT_TRUE(settings_.Snapshot().resize);
+  EXPECT_TRUE(toolkit().IsEnabled("编辑框最大宽度"));
+  EXPECT_EQ(QApplication::focusWidget(), Widget("编辑框最大宽度"));
+  Click("选择框修改尺寸");
+  EXPECT_FALSE(settings_.Snapshot().resize);
+  for (const char* control : {"编辑框最大高度", "编辑框最大宽度", "选择框保持宽高比例"}) {
+    EXPECT_FALSE(toolkit().IsEnabled(control)) << control;
+  }
+  EXPECT_EQ(Previews(), 2);
+}
+
+// The redraw the batch would make, without the caption.
+Bytes PlainRedraw(std::string_view path, int height, int width) {
+  imaging::Surface surface;
+  return imaging::RedrawPicture(surface, path, height, width);
+}
+
+TEST_F(PreviewWindowTest, AResizedSampleKeepsItsAspectAndCarriesTheCaption) {
+  SetResizing(true, true, 600, 600);
+  Previews();
+  toolkit().SetText("编辑框最大宽度", "600");
+  EXPECT_EQ(Previews(), 1);
+
+  const Bytes redrawn = ReadFile(WorkingFile()).value_or(Bytes());
+  const BmpSize size = BmpHeader(redrawn);
+  // Storm.jpg is 1920 x 1280.
+  EXPECT_EQ(size.width, 600);
+  EXPECT_EQ(size.height, 400);
+  EXPECT_EQ(toolkit().GetText("透明标签2"), IntToText(SamplePhoto().size() / 1024) + " KB");
+  EXPECT_TRUE(IsJpeg(Result()));
+  EXPECT_EQ(toolkit().GetText("透明标签3"), IntToText(Result().size() / 1024) + " KB");
+
+  const Bytes plain = PlainRedraw(SampleFile(), 400, 600);
+  ASSERT_EQ(plain.size(), redrawn.size());
+  // Rows are stored bottom first, 600 * 3 bytes each with no padding.
+  int differing = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 600; ++x) {
+      const std::size_t at = 54 + static_cast<std::size_t>(399 - y) * 1800 + x * 3;
+      if (std::equal(&plain[at], &plain[at] + 3, &redrawn[at])) continue;
+      ++differing;
+      EXPECT_GE(x, 15);
+      EXPECT_GE(y, 15);
+    }
+  }
+  EXPECT_GT(differing, 50);
+}
+
+TEST_F(PreviewWindowTest, TheKeptAspectHeightUsesTheSinglePrecisionRatio) {
+  // 221 / 624 * 600 is 212.5 exactly, but 212.49999 with the ratio in single precision.
+  ListAndSelect(WriteJpeg("narrow.jpg", 624, 221));
+  SetResizing(true, true, 600, 600);
+  Choose("预览处理效果");
+  const BmpSize size = BmpHeader(ReadFile(WorkingFile()).value_or(Bytes()));
+  EXPECT_EQ(size.width, 600);
+  EXPECT_EQ(size.height, 212);
+}
+
+TEST_F(PreviewWindowTest, WithoutKeptAspectAPictureTakesTheMaximumSize) {
+  ListAndSelect(WriteJpeg("wide.jpg", 1200, 400));
+  SetResizing(true, false, 600, 600);
+  Choose("预览处理效果");
+  const BmpSize size = BmpHeader(ReadFile(WorkingFile()).value_or(Bytes()));
+  EXPECT_EQ(size.width, 600);
+  EXPECT_EQ(size.height, 600);
+  EXPECT_EQ(imaging::PictureWidth(ResultFile()), 600);
+  EXPECT_EQ(imaging::PictureHeight(ResultFile()), 600);
+}
+
+TEST_F(PreviewWindowTest, APictureAsWideAsTheMaximumIsNeitherRedrawnNorCaptioned) {
+  const Text source = WriteJpeg("exact.jpg", 600, 300);
+  ListAndSelect(source);
+  SetResizing(true, true, 600, 600);
+  Choose("预览处理效果");
+  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(source));
+  EXPECT_EQ(Result(), Converted(source, 60));
+}
+
+struct MinimumCase {
+  const char* minimum;
+  bool previews;
+};
+
+class MinimumSizeTest : public PreviewWindowTest,
+                        public ::testing::WithParamInterface<MinimumCase> {};
+
+// Storm.jpg is 695,070 bytes: 678.8 KB, which rounds to 679.
+TEST_P(MinimumSizeTest, TheSizeFilterStopsBelowTheMinimum) {
+  toolkit().SetText("透明标签3", "earlier");
+  toolkit().SetText("编辑框文件大小", GetParam().minimum);
+  toolkit().SetText("编辑框最大宽度", "600");
+  EXPECT_EQ(toolkit().GetPicture("图片框1").size(), SamplePhoto().size());
+  EXPECT_EQ(toolkit().GetText("透明标签2"), "678 KB");
+  EXPECT_EQ(Previews(), GetParam().previews ? 1 : 0);
+  if (GetParam().previews) {
+    EXPECT_EQ(toolkit().GetPicture("图片框2"), Result());
+    EXPECT_NE(toolkit().GetText("透明标签3"), "earlier");
+  } else {
+    EXPECT_TRUE(toolkit().GetPicture("图片框2").empty());
+    EXPECT_EQ(toolkit().GetText("透明标签3"), "earlier");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, MinimumSizeTest,
+                         ::testing::Values(MinimumCase{"680", false}, MinimumCase{"679", true},
+                                           MinimumCase{"1", true}));
+
+TEST_F(PreviewWindowTest, NoPreviewBoxStopsAutomaticPreviewsUntilOneIsAskedFor) {
+  Click("选择框1");
+  EXPECT_FALSE(toolkit().IsVisible("分组框2"));
+  toolkit().SetText("编辑框最大宽度", "500");
+  Type("编辑框图像质量", "\b\b77");
+  EXPECT_FALSE(PathExists(WorkingFile()));
+  EXPECT_FALSE(PathExists(ResultFile()));
+  EXPECT_FALSE(toolkit().IsVisible("分组框2"));
+  EXPECT_TRUE(toolkit().GetPicture("图片框1").empty());
+
+  const Text listed = WriteJpeg("listed.jpg", 100, 80);
+  ListAndSelect(listed);
+  Choose("预览处理效果");
+  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(listed));
+  EXPECT_TRUE(toolkit().IsVisible("分组框2"));
+  EXPECT_EQ(toolkit().GetChecked("选择框1"), 1);
+
+  Previews();
+  toolkit().SetText("编辑框最大宽度", "600");
+  EXPECT_EQ(Previews(), 1);
+  EXPECT_EQ(toolkit().GetPicture("图片框1").size(), SamplePhoto().size());
+}
+
+TEST_F(PreviewWindowTest, AListedPngIsPreviewedByItsContent) {
+  const Text png = WritePng("listed.png", 35, 39);
+  ListAndSelect(png);
+  Choose("预览处理效果");
+  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(png));
+  EXPECT_EQ(toolkit().GetPicture("图片框1"), ReadFile(png).value_or(Bytes()));
+  EXPECT_TRUE(IsJpeg(Result()));
+  EXPECT_EQ(imaging::PictureWidth(ResultFile()), 35);
+  EXPECT_EQ(imaging::PictureHeight(ResultFile()), 39);
+}
+
+TEST_F(PreviewWindowTest, TheCloseLabelHidesTheGroupUntilTheNextChange) {
+  toolkit().SetText("编辑框最大宽度", "600");
+  ASSERT_TRUE(toolkit().IsVisible("分组框2"));
+  Release("标签8");
+  EXPECT_FALSE(toolkit().IsVisible("分组框2"));
+  EXPECT_FALSE(preview_->noPreview());
+  toolkit().SetText("编辑框最大高度", "500");
+  EXPECT_TRUE(toolkit().IsVisible("分组框2"));
+}
+
+}  // namespace
+}  // namespace bj::preview::testing

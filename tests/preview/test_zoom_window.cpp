@@ -1,0 +1,106 @@
+// The zoom window opened from the preview pictures and from the file list.
+#include <QPointer>
+#include <algorithm>
+
+#include "main/preview/zoom.h"
+#include "tests/preview/preview_window_fixture.h"
+
+namespace bj::preview::testing {
+namespace {
+
+class ZoomWindowTest : public PreviewWindowTest {
+ protected:
+  void SetUp() override {
+    PreviewWindowTest::SetUp();
+    zoom_ = std::make_unique<Zoom>(toolkit());
+    AttachZoomHandlers(toolkit(), *zoom_);
+  }
+  void TearDown() override {
+    RemoveFile(ZoomFile());
+    PreviewWindowTest::TearDown();
+  }
+
+  Text ZoomFile() const { return folder_ + "zoom.jpg"; }
+  QWidget* ZoomWindow() { return toolkit().SecondForm(); }
+  void ExpectLayout(int width, int height, std::int64_t size) {
+    ASSERT_TRUE(toolkit().IsSecondWindowOpen());
+    EXPECT_EQ(toolkit().GetText(ui::kSecondWindow), ZoomWindowCaption(width, height, size));
+    EXPECT_EQ(toolkit().GetTop(ui::kSecondWindow), 20);
+    EXPECT_EQ(toolkit().GetLeft(ui::kSecondWindow), ZoomWindowLeft(width, toolkit().ScreenWidth()));
+    // A frame is never narrower than its two borders, so a width of 0 reads back as
+    // just those.
+    EXPECT_EQ(toolkit().GetWidth(ui::kSecondWindow),
+              std::max(width, ui::kFrameLeft + ui::kFrameRight));
+    EXPECT_EQ(toolkit().GetHeight(ui::kSecondWindow), height + 28);
+  }
+
+  std::unique_ptr<Zoom> zoom_;
+};
+
+TEST_F(ZoomWindowTest, TheSourcePictureOpensAtItsOwnSize) {
+  const Text source = WriteJpeg("tall.jpg", 1200, 1547);
+  ListAndSelect(source);
+  Choose("预览处理效果");
+  Release("图片框1");
+  EXPECT_EQ(ReadFile(ZoomFile()), ReadFile(source));
+  ExpectLayout(1200, 1547, FileSize(source));
+  EXPECT_EQ(toolkit().GetText(ui::kSecondWindow),
+            "图片放大预览   【 1200 X 1547 】  " + IntToText(FileSize(source) / 1024) + " kb");
+  EXPECT_EQ(toolkit().GetPicture(ui::kSecondWindow), ReadFile(source).value_or(Bytes()));
+  EXPECT_TRUE(ZoomWindow()->isVisible());
+  EXPECT_FALSE(ZoomWindow()->isModal());
+  EXPECT_EQ(ZoomWindow()->parentWidget(), toolkit().MainForm());
+}
+
+TEST_F(ZoomWindowTest, AnEmptyPictureBoxGivesAnEmptyWindow) {
+  toolkit().SetText("编辑框文件大小", "100000");
+  toolkit().SetText("编辑框最大宽度", "600");
+  ASSERT_TRUE(toolkit().GetPicture("图片框2").empty());
+  Release("图片框2");
+  EXPECT_EQ(FileSize(ZoomFile()), 0);
+  EXPECT_EQ(toolkit().GetText(ui::kSecondWindow), "图片放大预览   【 0 X 0 】  0 kb");
+  ExpectLayout(0, 0, 0);
+}
+
+TEST_F(ZoomWindowTest, ASecondTriggerClosesTheOpenWindowFirst) {
+  toolkit().SetText("编辑框最大宽度", "600");
+  Release("图片框1");
+  const QPointer<QWidget> first = ZoomWindow();
+  ASSERT_FALSE(first.isNull());
+  Release("图片框2");
+  EXPECT_TRUE(first.isNull());
+  ASSERT_TRUE(toolkit().IsSecondWindowOpen());
+  EXPECT_EQ(toolkit().GetPicture(ui::kSecondWindow), Result());
+  EXPECT_EQ(QApplication::topLevelWidgets().count(ZoomWindow()), 1);
+}
+
+TEST_F(ZoomWindowTest, AListedPngIsShownByItsContent) {
+  const Text png = WritePng("listed.png", 35, 39);
+  ListAndSelect(png);
+  Choose("查看图片");
+  EXPECT_EQ(ReadFile(ZoomFile()), ReadFile(png));
+  ExpectLayout(35, 39, FileSize(png));
+  EXPECT_EQ(toolkit().GetPicture(ui::kSecondWindow), ReadFile(png).value_or(Bytes()));
+}
+
+TEST_F(ZoomWindowTest, AFileThatCannotBeCopiedLeavesTheEarlierPicture) {
+  const Text png = WritePng("first.png", 35, 39);
+  ListAndSelect(png);
+  Choose("查看图片");
+  ListAndSelect(TestFile("missing.jpg"));
+  Choose("查看图片");
+  EXPECT_EQ(ReadFile(ZoomFile()), ReadFile(png));
+  ExpectLayout(35, 39, FileSize(png));
+}
+
+TEST_F(ZoomWindowTest, EscapeClosesTheWindow) {
+  toolkit().SetText("编辑框最大宽度", "600");
+  Release("图片框2");
+  ASSERT_TRUE(toolkit().IsSecondWindowOpen());
+  QTest::keyClick(ZoomWindow(), Qt::Key_Escape);
+  EXPECT_FALSE(toolkit().IsSecondWindowOpen());
+  EXPECT_TRUE(toolkit().IsMainWindowOpen());
+}
+
+}  // namespace
+}  // namespace bj::preview::testing
