@@ -190,7 +190,7 @@ class BatchWindowTest : public ::testing::Test {
   FileList files_;
   BatchState state_;
   ScopedRuntimeDir runtime_;
-  ui::MainWindow window_;
+  ui::MainWindow window_{state_};
   ui::WindowThreadPost post_;
   std::optional<BatchEngine> engine_;
   std::function<void()> observe_;  // called between the event loop's turns
