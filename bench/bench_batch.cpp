@@ -76,8 +76,8 @@ double RunEngine(bj::ui::MainWindow& window, bj::batch::BatchEngine& engine,
   return state.successCount.load() == files ? seconds : -1;
 }
 
-double RunShell(const std::string& worker, const std::string& jobsFile,
-                std::atomic<int>& delivered, int files) {
+double RunShell(const std::string& worker, const std::string& jobsFile, std::atomic<int>& delivered,
+                int files) {
   delivered = 0;
   const std::string command = "xargs -P 2 -n 1 '" + worker + "' < '" + jobsFile + "'";
   const auto begin = Clock::now();
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   }
   TaskLoop loop;
   std::atomic<int> delivered{0};
-  auto shellBox =
-      bj::ResultBoxListener::Listen(kShellBox, loop.poster(), [&](std::string_view) { ++delivered; });
+  auto shellBox = bj::ResultBoxListener::Listen(kShellBox, loop.poster(),
+                                                [&](std::string_view) { ++delivered; });
   if (!shellBox.listener) return 1;
 
   bj::batch::JobSettingsStore settings;
@@ -142,12 +142,12 @@ int main(int argc, char** argv) {
   bj::ui::WindowThreadPost post;
   window.Open();
   bj::batch::BatchEngine engine(window.toolkit(), settings, fileList, state,
-                                window.AutoScrollFlag(), worker, kLock, kEngineBox,
-                                post.Poster());
+                                window.AutoScrollFlag(), worker, kLock, kEngineBox, post.Poster());
   engine.Attach();
   fileList.Assign(paths);
   std::vector<std::vector<bj::Text>> rows;
-  for (int i = 0; i < files; ++i) rows.push_back({bj::IntToText(i + 1), paths[static_cast<std::size_t>(i)]});
+  for (int i = 0; i < files; ++i)
+    rows.push_back({bj::IntToText(i + 1), paths[static_cast<std::size_t>(i)]});
   window.toolkit().AppendRows(names::kFileList, rows);
   window.toolkit().SetEnabled(names::kStartButton, true);
   window.toolkit().SetText(names::kSaveFolderBox, base + "/engine/");

@@ -15,8 +15,8 @@ constexpr std::string_view kRunning = "暂停";
 }  // namespace
 
 BatchEngine::BatchEngine(ui::Toolkit& toolkit, JobSettingsStore& settings, FileList& files,
-                         BatchState& state, const std::atomic<bool>& autoScroll,
-                         Text workerPath, std::int32_t resultLock, std::uint32_t resultBox,
+                         BatchState& state, const std::atomic<bool>& autoScroll, Text workerPath,
+                         std::int32_t resultLock, std::uint32_t resultBox,
                          ResultBoxListener::Post post, BatchEngineOptions options)
     : toolkit_(toolkit),
       settings_(settings),

@@ -26,9 +26,9 @@ class BatchEngine {
   // the result box endpoint resultBox, whose lines `post` carries to the window
   // thread; workers are started from workerPath and take the result lock resultLock.
   // Everything passed by reference must outlive the engine.
-  BatchEngine(ui::Toolkit& toolkit, JobSettingsStore& settings, FileList& files,
-              BatchState& state, const std::atomic<bool>& autoScroll, Text workerPath,
-              std::int32_t resultLock, std::uint32_t resultBox, ResultBoxListener::Post post,
+  BatchEngine(ui::Toolkit& toolkit, JobSettingsStore& settings, FileList& files, BatchState& state,
+              const std::atomic<bool>& autoScroll, Text workerPath, std::int32_t resultLock,
+              std::uint32_t resultBox, ResultBoxListener::Post post,
               BatchEngineOptions options = {});
   // On the window thread; Stop() first.
   ~BatchEngine();

@@ -20,9 +20,9 @@ namespace {
 constexpr std::chrono::milliseconds kStartInterval{10};
 
 Text RunningCaption(std::int32_t total, BatchState& state) {
-  return "总数：" + IntToText(total) +
-         " | 成功：" + IntToText(AtomicCounter::ExchangeAdd(state.successCount, 0)) +
-         " | 失败：" + IntToText(AtomicCounter::ExchangeAdd(state.failureCount, 0));
+  return "总数：" + IntToText(total) + " | 成功：" +
+         IntToText(AtomicCounter::ExchangeAdd(state.successCount, 0)) + " | 失败：" +
+         IntToText(AtomicCounter::ExchangeAdd(state.failureCount, 0));
 }
 
 }  // namespace
@@ -141,10 +141,10 @@ void Dispatcher::RunBatch() {
   const std::int32_t successes = state.successCount.load();
   const std::int32_t failures = state.failureCount.load();
   RestoreIdleControls(toolkit);
-  toolkit.SetText(ui::kMainWindow,
-                  "图片批量处理      【" +
-                      FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()) +
-                      "】处理成功：" + IntToText(successes) + " | 处理失败：" + IntToText(failures));
+  toolkit.SetText(ui::kMainWindow, "图片批量处理      【" +
+                                       FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()) +
+                                       "】处理成功：" + IntToText(successes) + " | 处理失败：" +
+                                       IntToText(failures));
 }
 
 }  // namespace bj::batch

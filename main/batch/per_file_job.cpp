@@ -93,7 +93,8 @@ Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::
   const auto deadline = Clock::now() + environment.workerTimeLimit;
   Answer answer;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     const auto step = std::clamp(left, std::chrono::milliseconds(0), kPollInterval);
     // Once its line is in, the worker's own end follows within moments.
     if (answer.line) {
@@ -117,8 +118,8 @@ Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::
   }
 }
 
-Answer Process(const JobEnvironment& environment, const JobSettings& settings,
-               const Text& path, std::int32_t row) {
+Answer Process(const JobEnvironment& environment, const JobSettings& settings, const Text& path,
+               std::int32_t row) {
   worker::JobParameters job;
   job.row = row;
   job.resize = settings.resize;

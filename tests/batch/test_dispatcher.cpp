@@ -190,7 +190,8 @@ TEST_P(SummaryTest, ShowsTheTimeOfDayAndTheTotals) {
   options.clock = {.now = [] { return LocalDateTime{2024, 3, 5, 14, 5, 9}; },
                    .use24Hour = [use24Hour] { return use24Hour; }};
   MakeEngine(kFakeWorker, options);
-  SetRows({Script("ok", "say " + std::string(kOk) + "\n"), Script("bad", "say 失败！原因：未知错误\n"),
+  SetRows({Script("ok", "say " + std::string(kOk) + "\n"),
+           Script("bad", "say 失败！原因：未知错误\n"),
            Script("ok2", "say " + std::string(kOk) + "\n")});
   RunBatch();
   EXPECT_EQ(toolkit().GetText(ui::kMainWindow),

@@ -20,8 +20,8 @@ constexpr std::string_view kOk = "    处理成功！7 KB";
 
 TEST(RoundedKilobytes, HalvesGoUpAndAnUnknownSizeIsNothing) {
   const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {-1, 0}, {0, 0}, {511, 0}, {512, 1}, {1535, 1}, {1536, 2}, {2047, 2}, {2048, 2}, {2559, 2},
-      {2560, 3}, {1048575, 1024}};
+      {-1, 0},   {0, 0},    {511, 0},  {512, 1},  {1535, 1},      {1536, 2},
+      {2047, 2}, {2048, 2}, {2559, 2}, {2560, 3}, {1048575, 1024}};
   for (const auto& [bytes, kilobytes] : cases) {
     EXPECT_EQ(RoundedKilobytes(bytes), kilobytes) << bytes;
   }
@@ -62,14 +62,14 @@ TEST_P(SizeFilterTest, SkipsFilesUnderTheMinimumWithoutCounting) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SizeFilterTest,
-    ::testing::Values(SizeCase{"JustUnderHalf", 1535, "2", false},
-                      SizeCase{"ExactlyHalf", 1536, "2", true},
-                      SizeCase{"MissingCountsAsNothing", -1, "2", false},
-                      SizeCase{"MissingWithoutFilterGoesToTheWorker", -1, "1", true},
-                      SizeCase{"MinimumOneFiltersNothing", 100, "1", true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeFilterTest,
+                         ::testing::Values(SizeCase{"JustUnderHalf", 1535, "2", false},
+                                           SizeCase{"ExactlyHalf", 1536, "2", true},
+                                           SizeCase{"MissingCountsAsNothing", -1, "2", false},
+                                           SizeCase{"MissingWithoutFilterGoesToTheWorker", -1, "1",
+                                                    true},
+                                           SizeCase{"MinimumOneFiltersNothing", 100, "1", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PerFileJobTest, TakesOnlyItsOwnRowsLineAndLeavesTheOthersByteForByte) {
   MakeEngine(kFakeWorker);
@@ -102,8 +102,8 @@ TEST_P(MalformedLineTest, IsNeverTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MalformedLineTest,
-                         ::testing::Values("5\t", "5\ta\tb", "5\ta\tb\t", "05\tx",
-                                           " 5\tx", "5 \tx", "5"));
+                         ::testing::Values("5\t", "5\ta\tb", "5\ta\tb\t", "05\tx", " 5\tx", "5 \tx",
+                                           "5"));
 
 TEST_F(PerFileJobTest, AStaleLineOfTheRowIsNotTakenForTheNewAnswer) {
   MakeEngine(kFakeWorker);

@@ -1,8 +1,8 @@
 // Tasks posted from other threads run on the window thread, in order, and are dropped
 // once the poster is gone.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <optional>
 #include <thread>
 #include <vector>
