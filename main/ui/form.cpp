@@ -1,6 +1,5 @@
 #include "main/ui/form.h"
 
-#include <QByteArrayView>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "main/ui/picture_image.h"
 #include "main/ui/qt_text.h"
 
 namespace bj::ui {
@@ -46,11 +46,7 @@ void Form::CentreOnScreen() {
 
 void Form::SetBackgroundPicture(const Bytes& imageFile) {
   background_ = imageFile;
-  backgroundImage_ =
-      background_.empty()
-          ? QImage()
-          : QImage::fromData(QByteArrayView(background_.data(),
-                                            static_cast<qsizetype>(background_.size())));
+  backgroundImage_ = ImageFromBytes(background_);
   update();
 }
 

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "main/ui/main_window.h"
+#include "main/ui/application.h"
+#include "main/ui/termination_signals.h"
 
 namespace {
 
@@ -21,8 +22,12 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  QApplication application(argc, argv);
-  bj::ui::MainWindow window;
-  window.Open();
-  return QApplication::exec();
+  QApplication qtApplication(argc, argv);
+  bj::ui::Application application;
+  const bj::ui::TerminationSignals signals([&application] {
+    application.toolkit().CloseMainWindow();
+  });
+  application.Open();
+  QApplication::exec();
+  return 0;
 }

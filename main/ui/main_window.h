@@ -4,19 +4,21 @@
 // toolkit().On(name, event, ...).
 //
 // Create it on the window thread after the QApplication; it stays hidden until Open().
+// The batch state receives the start row chosen from the list menu and must outlive
+// the window.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
+#include "main/batch/batch_state.h"
 #include "main/ui/qt_toolkit.h"
 
 namespace bj::ui {
 
 class MainWindow {
  public:
-  MainWindow();
+  explicit MainWindow(batch::BatchState& batchState);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -30,11 +32,6 @@ class MainWindow {
   bool AutoScroll() const { return autoScroll_.load(std::memory_order_relaxed); }
   const std::atomic<bool>& AutoScrollFlag() const { return autoScroll_; }
 
-  // Where "设置为开始位置" puts the chosen row (1-based): the batch state's start row.
-  void SetStartRowWriter(std::function<void(std::int32_t)> writer) {
-    writeStartRow_ = std::move(writer);
-  }
-
  private:
   void AttachHandlers();
   void OnListRightClick();
@@ -45,9 +42,9 @@ class MainWindow {
   void OnAutoScroll();
   void FitMinimumSizeLabel();
 
+  batch::BatchState& batchState_;
   QtToolkit toolkit_;
   std::atomic<bool> autoScroll_{true};
-  std::function<void(std::int32_t)> writeStartRow_;
 };
 
 }  // namespace bj::ui

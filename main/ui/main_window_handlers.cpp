@@ -39,8 +39,7 @@ void MainWindow::OnJumpBoxKeyPressed() {
 }
 
 void MainWindow::OnSetStartRow() {
-  const std::int32_t row = toolkit_.GetCurrentRow(names::kFileList) + 1;
-  if (writeStartRow_) writeStartRow_(row);
+  batchState_.startRow.store(toolkit_.GetCurrentRow(names::kFileList) + 1);
   toolkit_.SetVisible(names::kJumpGroup, false);
 }
 

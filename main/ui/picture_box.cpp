@@ -1,8 +1,9 @@
 #include "main/ui/picture_box.h"
 
-#include <QByteArrayView>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "main/ui/picture_image.h"
 
 namespace bj::ui {
 
@@ -12,9 +13,7 @@ PictureBox::PictureBox(const ControlSpec& /*spec*/, QWidget* parent, EventSink s
 void PictureBox::SetPicture(const Bytes& imageFile) {
   bytes_ = imageFile;
   // Decoded once here, so painting only scales.
-  image_ = bytes_.empty() ? QImage()
-                          : QImage::fromData(QByteArrayView(bytes_.data(),
-                                                            static_cast<qsizetype>(bytes_.size())));
+  image_ = ImageFromBytes(bytes_);
   update();
 }
 

@@ -26,6 +26,7 @@ QtToolkit::~QtToolkit() {
     main_->SetClosingHandler({});
     delete main_.data();
   }
+  delete closed_.data();  // its controls raise their events through this toolkit
 }
 
 void QtToolkit::CreateMainWindow(const WindowSpec& spec) {
@@ -85,10 +86,10 @@ void QtToolkit::MainWindowClosing() {
   Raise(kMainWindow, Event::WillBeDestroyed, 0);
   controls_.clear();
   menus_.clear();
-  Form* closed = main_.data();
+  closed_ = main_.data();
   main_.clear();
-  closed->SetClosingHandler({});
-  closed->deleteLater();
+  closed_->SetClosingHandler({});
+  closed_->deleteLater();
 }
 
 Control* QtToolkit::FindControl(std::string_view name) const {
@@ -132,6 +133,9 @@ int QtToolkit::LastKeyCode() {
 }
 
 void QtToolkit::Raise(std::string_view name, Event event, int detail) {
+  // A closing window's controls still get Qt's events (focus leaving as it hides);
+  // their handlers are not run any more.
+  if (closing_ && event != Event::WillBeDestroyed) return;
   if (event == Event::KeyPressed) lastKeyCode_ = detail;
   const auto found = handlers_.find({Text(name), event});
   if (found == handlers_.end() || !found->second) return;

@@ -135,6 +135,7 @@ class QtToolkit final : public Toolkit {
   CallGate gate_;
   QPointer<Form> main_;
   QPointer<Form> second_;  // null while no second window is open
+  QPointer<Form> closed_;  // the closed main window until Qt deletes it
   bool closing_ = false;
   std::vector<Entry> controls_;  // layout order
   std::vector<std::pair<Text, QPointer<bj::ui::PopupMenu>>> menus_;

@@ -31,7 +31,8 @@ class MainWindowTest : public ::testing::Test {
 
   void Choose(std::string_view item) { toolkit().Menu(names::kListMenu)->Item(item)->trigger(); }
 
-  MainWindow window_;
+  batch::BatchState batchState_;
+  MainWindow window_{batchState_};
 };
 
 }  // namespace bj::ui::testing

@@ -116,13 +116,11 @@ TEST_F(MainWindowTest, MenuItemsInOrderWithTheirStartMarks) {
 }
 
 TEST_F(MainWindowTest, SetStartRowWritesTheSelectedRowNumberAndHidesTheJumpGroup) {
-  std::int32_t startRow = 1;
-  window_.SetStartRowWriter([&](std::int32_t row) { startRow = row; });
   AddRows(10);
   Choose(kMenuJumpToRow);
   toolkit().SetCurrentRow(kFileList, 6);  // row 7
   Choose(kMenuSetStartRow);
-  EXPECT_EQ(startRow, 7);
+  EXPECT_EQ(batchState_.startRow.load(), 7);
   EXPECT_FALSE(toolkit().IsVisible(kJumpGroup));
 }
 

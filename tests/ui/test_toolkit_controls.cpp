@@ -141,7 +141,7 @@ TEST_F(ToolkitControlsTest, AppendRowsFillsEveryColumnInOrder) {
 TEST_F(ToolkitControlsTest, ListViewRightClickRaisesItsEvent) {
   Count("列表", Event::RightClick);
   auto* list = static_cast<QTreeWidget*>(Widget("列表"));
-  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
   QApplication::sendEvent(list->viewport(), &click);
   EXPECT_EQ(Counted("列表", Event::RightClick), 1);
 }

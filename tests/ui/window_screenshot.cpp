@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   }
   using namespace bj;
   using namespace bj::ui;
-  MainWindow window;
+  batch::BatchState batchState;
+  MainWindow window(batchState);
   QtToolkit& toolkit = window.toolkit();
   toolkit.On(kMainWindow, Event::Created, [&] { toolkit.SetHeight(kMainWindow, 501); });
   window.Open();
