@@ -2,6 +2,7 @@
 #include <QSlider>
 
 #include "imaging/picture.h"
+#include "main/preview/caption.h"
 #include "tests/preview/preview_window_fixture.h"
 
 namespace bj::preview::testing {
@@ -142,6 +143,24 @@ TEST_F(PreviewWindowTest, AResizedSampleKeepsItsAspectAndCarriesTheCaption) {
     }
   }
   EXPECT_GT(differing, 50);
+}
+
+TEST_F(PreviewWindowTest, AKeyThatDoesNotFitTheStoredCaptionDrawsNoCaption) {
+  preview_ = std::make_unique<Preview>(toolkit(), settings_, folder_, "0000000000",
+                                       ui::DrawCaptionOnSurface);
+  AttachPreviewHandlers(toolkit(), *preview_);
+  SetResizing(true, true, 600, 600);
+  EXPECT_EQ(ReadFile(WorkingFile()), PlainRedraw(SampleFile(), 400, 600));
+}
+
+TEST_F(PreviewWindowTest, WithoutAPrivateRuntimeFolderNothingIsPreviewed) {
+  preview_ = std::make_unique<Preview>(toolkit(), settings_, "", Text(kCaptionKey),
+                                       ui::DrawCaptionOnSurface);
+  AttachPreviewHandlers(toolkit(), *preview_);
+  toolkit().SetText("编辑框最大宽度", "600");
+  EXPECT_FALSE(toolkit().IsVisible("分组框2"));
+  EXPECT_FALSE(PathExists("test.jpg"));
+  EXPECT_EQ(Previews(), 0);
 }
 
 TEST_F(PreviewWindowTest, TheKeptAspectHeightUsesTheSinglePrecisionRatio) {

@@ -1,4 +1,6 @@
 // The zoom window opened from the preview pictures and from the file list.
+#include <sys/stat.h>
+
 #include <QPointer>
 #include <algorithm>
 
@@ -91,6 +93,17 @@ TEST_F(ZoomWindowTest, AFileThatCannotBeCopiedLeavesTheEarlierPicture) {
   Choose("查看图片");
   EXPECT_EQ(ReadFile(ZoomFile()), ReadFile(png));
   ExpectLayout(35, 39, FileSize(png));
+}
+
+// A runtime folder that others could enter is refused, and no zoom file is written
+// where someone else might have put a link.
+TEST_F(ZoomWindowTest, ARefusedRuntimeFolderOpensNoWindow) {
+  toolkit().SetText("编辑框最大宽度", "600");
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  Release("图片框1");
+  ::chmod(folder_.c_str(), 0700);
+  EXPECT_FALSE(toolkit().IsSecondWindowOpen());
+  EXPECT_FALSE(PathExists(ZoomFile()));
 }
 
 TEST_F(ZoomWindowTest, EscapeClosesTheWindow) {
