@@ -35,6 +35,8 @@ class Preview {
   Bytes RedrawWithCaption(std::string_view path, std::int32_t height, std::int32_t width);
   void ShowSizeLabel(std::int64_t sizeInBytes, std::string_view label);
 
+  // The drawing surface the preview redraws on; the window's canvas 画板1 may show it.
+  imaging::Surface& surface() { return surface_; }
   bool noPreview() const { return noPreview_; }
   const Text& workingFile() const { return workingFile_; }
   Text resultFile() const;
