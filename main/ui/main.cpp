@@ -9,24 +9,23 @@ namespace {
 // Qt aborts with a long message when it finds no display; say it plainly instead.
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-         !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!HasDisplay()) {
-    std::fputs("batchjpeg needs a graphical display, and none was found (DISPLAY and "
-               "WAYLAND_DISPLAY are not set).\n",
-               stderr);
+    std::fputs(
+        "batchjpeg needs a graphical display, and none was found (DISPLAY and "
+        "WAYLAND_DISPLAY are not set).\n",
+        stderr);
     return 1;
   }
   QApplication qtApplication(argc, argv);
   bj::ui::Application application;
-  const bj::ui::TerminationSignals signals([&application] {
-    application.toolkit().CloseMainWindow();
-  });
+  const bj::ui::TerminationSignals closeOnSignal(
+      [&application] { application.toolkit().CloseMainWindow(); });
   application.Open();
   QApplication::exec();
   return 0;

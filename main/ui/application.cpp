@@ -1,0 +1,81 @@
+#include "main/ui/application.h"
+
+#include "main/batch/embedded_worker.h"
+#include "main/preview/caption_key.h"
+#include "main/ui/caption_drawing.h"
+#include "main/ui/main_window_names.h"
+#include "main/ui/settings_persistence.h"
+#include "platform/file.h"
+#include "platform/processor_affinity.h"
+#include "platform/runtime_dir.h"
+#include "platform/settings_path.h"
+
+namespace bj::ui {
+
+Application::Application() : window_(state_), zoom_(window_.toolkit()) {
+  QtToolkit& toolkit = window_.toolkit();
+  toolkit.On(kMainWindow, Event::Created, [this] { OnCreated(); });
+  toolkit.On(kMainWindow, Event::WillBeDestroyed, [this] { OnWillBeDestroyed(); });
+
+  choosers_.emplace(toolkit, settings_, files_);
+  toolkit.On(names::kPictureFolderButton, Event::Clicked, [this] {
+    if (choosers_) choosers_->ChoosePictureFolder();
+  });
+  toolkit.On(names::kSaveFolderButton, Event::Clicked, [this] {
+    if (choosers_) choosers_->ChooseSaveFolder();
+  });
+  preview::AttachZoomHandlers(toolkit, zoom_);
+}
+
+void Application::OnCreated() {
+  QtToolkit& toolkit = window_.toolkit();
+
+  // Every thread the program starts from here on inherits the one processor, which
+  // leaves the rest of the machine to the workers.
+  SetProcessorMask(1);
+
+  // The list lock lives in the batch state. The result lock and the result box are
+  // named by one number; the engine listens on the box at once.
+  const RuntimeDir runtime = PrivateRuntimeDir();
+  const Text runtimeFolder = runtime.status == RuntimeDirStatus::kReady ? runtime.path : Text();
+  if (!runtimeFolder.empty()) workerPath_ = runtimeFolder + Text(kWorkerFileName);
+  claim_.emplace(EndpointClaim::Claim());
+  engine_.emplace(toolkit, settings_, files_, state_, window_.AutoScrollFlag(), workerPath_,
+                  claim_->id(), static_cast<std::uint32_t>(claim_->id()), post_.Poster());
+  engine_->Attach();
+
+  // The preview's working file is fixed before the settings are restored, since
+  // restoring them may already run a preview.
+  settingsPath_ = SettingsFilePath();
+  preview_.emplace(toolkit, settings_, runtimeFolder, preview::ReadCaptionKey(settingsPath_),
+                   DrawCaptionOnSurface);
+  preview::AttachPreviewHandlers(toolkit, *preview_);
+
+  toolkit.SetHeight(kMainWindow, kOpenWindowHeight);
+  // Automatic scrolling is on from the window's start (MainWindow::AutoScrollFlag).
+
+  toolkit.SetTooltip(names::kSourcePicture, "单击我可以放大图片查看");
+  toolkit.SetTooltip(names::kResultPicture, "单击我可以放大图片查看");
+  toolkit.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
+
+  LoadSettings(toolkit, settingsPath_);
+
+  // Through a temporary file and a rename: workers of another copy that still run
+  // from the old file keep it.
+  if (!workerPath_.empty()) batch::DeployWorker(workerPath_);
+}
+
+void Application::OnWillBeDestroyed() {
+  // The toolkit already answers other threads at once, so the batch and the listing
+  // end without waiting for this thread; only then do the locks go.
+  if (engine_) engine_->Stop();
+  choosers_.reset();
+  claim_.reset();
+
+  SaveSettings(window_.toolkit(), settingsPath_);
+
+  // A worker of another copy that still runs from it keeps its own open file.
+  if (!workerPath_.empty()) RemoveFile(workerPath_);
+}
+
+}  // namespace bj::ui

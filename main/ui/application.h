@@ -1,0 +1,80 @@
+// The whole main program: the values every part shares, the main window, and what
+// happens when the window opens and when it closes.
+//
+// Opening restricts the program to the first processor (the workers it starts keep
+// the whole machine), claims the result lock and the result box endpoint under a
+// number no other running copy holds, restores the settings, and writes the worker
+// file. Closing stops the batch and the listing first, so that no thread touches a
+// control or a lock after it is gone, then gives the number back, saves the settings
+// and removes the worker file. Workers still converting finish their one file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "main/batch/batch_engine.h"
+#include "main/batch/batch_state.h"
+#include "main/batch/file_list.h"
+#include "main/batch/folder_choosers.h"
+#include "main/batch/job_settings.h"
+#include "main/preview/preview.h"
+#include "main/preview/zoom.h"
+#include "main/ui/main_window.h"
+#include "main/ui/window_thread_post.h"
+#include "platform/endpoint_claim.h"
+#include "platform/text.h"
+
+namespace bj::ui {
+
+// The worker file's name in the private runtime folder.
+inline constexpr std::string_view kWorkerFileName = "Vashtorin";
+// The main window's outer height once open: the preview group below it stays out of
+// sight until a preview shows it.
+inline constexpr int kOpenWindowHeight = 501;
+
+class Application {
+ public:
+  // On the window thread after the QApplication. The window is built hidden, with
+  // every handler attached.
+  Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Runs the window's created handler, then shows it.
+  void Open() { window_.Open(); }
+
+  MainWindow& window() { return window_; }
+  QtToolkit& toolkit() { return window_.toolkit(); }
+
+  // Set while the window is open; empty when the private runtime folder or the
+  // configuration folder cannot be used.
+  const Text& workerPath() const { return workerPath_; }
+  const Text& settingsPath() const { return settingsPath_; }
+  // The number of this copy's result lock and result box; 0 before the window opens
+  // and after it has closed.
+  std::int32_t endpointId() const { return claim_ ? claim_->id() : 0; }
+  // Whether a batch was started and has not ended yet.
+  bool BatchRunning() const { return engine_ && engine_->Busy(); }
+
+ private:
+  void OnCreated();
+  void OnWillBeDestroyed();
+
+  batch::BatchState state_;
+  batch::JobSettingsStore settings_;
+  batch::FileList files_;
+  MainWindow window_;
+  WindowThreadPost post_;
+  preview::Zoom zoom_;
+  std::optional<batch::FolderChoosers> choosers_;
+
+  Text settingsPath_;
+  Text workerPath_;
+  std::optional<EndpointClaim> claim_;
+  // After everything it refers to, so that its threads end first.
+  std::optional<batch::BatchEngine> engine_;
+  std::optional<preview::Preview> preview_;
+};
+
+}  // namespace bj::ui

@@ -1,0 +1,64 @@
+#include "main/ui/termination_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+namespace bj::ui {
+
+namespace {
+
+constexpr std::array kSignals{SIGTERM, SIGHUP, SIGINT};
+
+// The signal handler may only do what is safe at any instant, so it writes one byte to
+// a socket whose other end the window thread watches. One program, one window: a single
+// pair serves.
+int signalSockets[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+  errno = saved;
+}
+
+void SetHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> onSignal)
+    : onSignal_(std::move(onSignal)) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSockets) != 0) {
+    signalSockets[0] = signalSockets[1] = -1;
+    return;
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    char bytes[16];
+    ssize_t count;
+    while ((count = ::read(signalSockets[1], bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < count; ++i) onSignal_();
+    }
+  });
+  SetHandler(OnTerminationSignal);
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (!notifier_) return;
+  SetHandler(SIG_DFL);
+  notifier_.reset();
+  for (int& socket : signalSockets) ::close(std::exchange(socket, -1));
+}
+
+}  // namespace bj::ui
