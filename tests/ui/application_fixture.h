@@ -1,0 +1,189 @@
+// The whole program in this test process: an Application on the offscreen platform,
+// with a runtime folder, a configuration folder and a scratch folder of the test's
+// own, and helpers to list pictures, run a batch and watch the window.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/batch/per_file_job.h"
+#include "main/ui/application.h"
+#include "main/ui/main_window_names.h"
+#include "main/ui/qt_text.h"
+#include "platform/file.h"
+#include "platform/ini_file.h"
+#include "tests/platform/scoped_runtime_dir.h"
+#include "worker/result_lines.h"
+
+namespace bj::ui::testing {
+
+// XDG_CONFIG_HOME points at a fresh folder for as long as the object lives.
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome() {
+    if (const char* old = ::getenv("XDG_CONFIG_HOME")) previous_ = old;
+    std::string pattern = (std::filesystem::temp_directory_path() / "bj-config-XXXXXX").string();
+    base_ = ::mkdtemp(pattern.data());
+    ::setenv("XDG_CONFIG_HOME", base_.c_str(), 1);
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+  ~ScopedConfigHome() {
+    if (previous_) {
+      ::setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(base_, ignored);
+  }
+  std::string settingsFile() const { return base_ + "/batchjpeg/tavrel.ini"; }
+
+ private:
+  std::string base_;
+  std::optional<std::string> previous_;
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bj-app-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directory(pictures());
+    std::filesystem::create_directory(output());
+  }
+  void TearDown() override {
+    if (app_) Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // Starts the program as its entry does; folder choices answer with chooserAnswer_.
+  void Start() {
+    app_ = std::make_unique<Application>();
+    toolkit().SetFolderChooser([this](std::string_view) { return chooserAnswer_; });
+    app_->Open();
+  }
+  // Closes the window as its close box would, and lets the program end.
+  void Close() {
+    toolkit().CloseMainWindow();
+    app_.reset();
+  }
+
+  QtToolkit& toolkit() { return app_->toolkit(); }
+  std::string pictures() const { return root_ + "/pictures"; }
+  std::string output() const { return root_ + "/out"; }
+  std::string runtimeFolder() const { return runtime_.folder() + "/"; }
+  std::string workerFile() const { return runtimeFolder() + "Vashtorin"; }
+  std::string settingsFile() const { return config_.settingsFile(); }
+
+  // Names in the runtime folder that begin with prefix.
+  std::vector<std::string> RuntimeFiles(const std::string& prefix) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_.folder(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  Text SettingsValue(std::string_view section, std::string_view key) const {
+    return ReadIniValue(settingsFile(), section, key);
+  }
+  void WriteSettings(std::string_view bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(settingsFile()).parent_path());
+    ASSERT_TRUE(
+        WriteFile(settingsFile(),
+                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+  }
+
+  // count PNG pictures of noise, which keeps the encoder busy for a while.
+  void MakePictures(int count, int width, int height) {
+    std::mt19937 random(7);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) image.setPixel(x, y, random() | 0xFF000000u);
+    }
+    for (int i = 1; i <= count; ++i) {
+      const std::string path = pictures() + "/" + std::to_string(1000 + i) + ".png";
+      ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    }
+  }
+
+  // Chooses the picture folder and the save folder as the user would, and waits for
+  // the listing.
+  void ListPictures() {
+    chooserAnswer_ = output();
+    Click(names::kSaveFolderButton);
+    chooserAnswer_ = pictures();
+    Click(names::kPictureFolderButton);
+    ASSERT_TRUE(PumpUntil([this] { return toolkit().IsEnabled(names::kStartButton); }));
+  }
+
+  void Click(std::string_view button) {
+    auto* widget = static_cast<QAbstractButton*>(toolkit().ControlWidget(button));
+    QTest::mouseClick(widget, Qt::LeftButton);
+  }
+
+  // Runs the window thread's loop until done() holds; false after a minute.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    QEventLoop loop;
+    QTimer check;
+    bool met = false;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+      if (observe_) observe_();
+      met = done();
+      if (met || std::chrono::steady_clock::now() > deadline) loop.quit();
+    });
+    check.start(2);
+    if (!done()) loop.exec();
+    return met || done();
+  }
+  void PumpFor(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  }
+
+  Text Status(int row) { return toolkit().GetCell(names::kFileList, row - 1, 2); }
+  int RowCount() { return toolkit().RowCount(names::kFileList); }
+  int Succeeded() {
+    int count = 0;
+    for (int row = 1; row <= RowCount(); ++row) count += worker::IsSuccessMessage(Status(row));
+    return count;
+  }
+  // Rows whose job has begun but not ended.
+  int InWork() {
+    int count = 0;
+    for (int row = 1; row <= RowCount(); ++row) count += Status(row) == batch::kStatusProcessing;
+    return count;
+  }
+
+  ScopedRuntimeDir runtime_;
+  ScopedConfigHome config_;
+  std::string root_;
+  Text chooserAnswer_;
+  std::unique_ptr<Application> app_;
+  std::function<void()> observe_;  // called between the event loop's turns
+};
+
+}  // namespace bj::ui::testing

@@ -1,0 +1,220 @@
+// The whole program started and closed as a user would: what the window opens with,
+// the worker file and the endpoint it keeps while open, the settings it restores and
+// saves, and closing it while a listing or a batch runs.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "main/batch/embedded_worker.h"
+#include "platform/process.h"
+#include "tests/ui/application_fixture.h"
+
+namespace bj::ui::testing {
+namespace {
+
+// This process's processors as it started, before any window restricted it.
+const cpu_set_t kStartupProcessors = [] {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ::sched_getaffinity(0, sizeof set, &set);
+  return set;
+}();
+
+bool FileHas(const std::string& path, std::string_view bytes) {
+  const std::optional<Bytes> content = ReadFile(path);
+  return content &&
+         std::string_view(reinterpret_cast<const char*>(content->data()), content->size())
+                 .find(bytes) != std::string_view::npos;
+}
+
+// The worker processes of this process that are running now.
+std::vector<pid_t> RunningWorkers() {
+  std::vector<pid_t> workers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+    if (pid <= 0) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto open = stat.find('(');
+    const auto close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == ::getpid() && state != 'Z' &&
+        stat.substr(open + 1, close - open - 1) == "Vashtorin") {
+      workers.push_back(pid);
+    }
+  }
+  return workers;
+}
+
+TEST_F(ApplicationTest, AFirstStartOpensWithTheLayoutDefaultsAndKeepsItsFilesOnlyWhileOpen) {
+  Start();
+  EXPECT_EQ(toolkit().GetHeight(kMainWindow), 501);
+  EXPECT_EQ(toolkit().GetText(names::kQualityBox), "60");
+  EXPECT_EQ(toolkit().GetText(names::kThreadsBox), "1");
+  EXPECT_EQ(toolkit().GetChecked(names::kResizeCheckBox), 0);
+  const QString zoomTip = ToQString("单击我可以放大图片查看");
+  EXPECT_EQ(toolkit().ControlWidget(names::kSourcePicture)->toolTip(), zoomTip);
+  EXPECT_EQ(toolkit().ControlWidget(names::kResultPicture)->toolTip(), zoomTip);
+  EXPECT_EQ(toolkit().ControlWidget(names::kThreadsBox)->toolTip(),
+            ToQString("比较耗CPU，注意控制线程"));
+  // Nothing was restored, so no preview ran.
+  EXPECT_FALSE(std::filesystem::exists(runtimeFolder() + "test.jpg"));
+
+  // The window thread, and every thread it starts, keeps to the first processor.
+  cpu_set_t processors;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof processors, &processors), 0);
+  EXPECT_EQ(CPU_COUNT(&processors), 1);
+  EXPECT_TRUE(CPU_ISSET(0, &processors));
+
+  // The endpoint and its lock file carry this copy's number.
+  const std::string id = std::to_string(app_->endpointId());
+  EXPECT_GT(app_->endpointId(), 0);
+  EXPECT_EQ(RuntimeFiles("box-"), std::vector<std::string>{"box-" + id});
+  EXPECT_EQ(RuntimeFiles("lock-"), std::vector<std::string>{"lock-" + id});
+
+  // The worker file is the embedded worker, byte for byte, for this user only, and runs.
+  EXPECT_EQ(app_->workerPath(), workerFile());
+  const std::optional<Bytes> written = ReadFile(workerFile());
+  ASSERT_TRUE(written);
+  const std::span<const std::uint8_t> embedded = batch::EmbeddedWorker();
+  EXPECT_GT(embedded.size(), 1000u);
+  EXPECT_TRUE(std::equal(written->begin(), written->end(), embedded.begin(), embedded.end()));
+  struct stat status {};
+  ASSERT_EQ(::stat(workerFile().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  ChildProcess worker = ChildProcess::Spawn(workerFile(), {});
+  ASSERT_TRUE(worker.started());
+  EXPECT_EQ(worker.Wait(), 0);
+
+  Close();
+  EXPECT_FALSE(std::filesystem::exists(workerFile()));
+  EXPECT_TRUE(RuntimeFiles("box-").empty());
+  EXPECT_TRUE(RuntimeFiles("lock-").empty());
+  ASSERT_TRUE(std::filesystem::exists(settingsFile()));
+  EXPECT_EQ(SettingsValue("编辑框", names::kQualityBox), "60");
+  EXPECT_EQ(SettingsValue("选择框", names::kResizeCheckBox), "假");
+  EXPECT_FALSE(FileHas(settingsFile(), "选择框1="));
+  EXPECT_FALSE(FileHas(settingsFile(), "编辑框1="));
+  EXPECT_FALSE(FileHas(settingsFile(), "编辑框图片目录="));
+}
+
+TEST_F(ApplicationTest, WhatTheUserLeavesInTheWindowIsThereAtTheNextStart) {
+  Start();
+  toolkit().SetText(names::kThreadsBox, "3");
+  toolkit().SetText(names::kSaveFolderBox, "/照片/小/");
+  toolkit().SetText(names::kJumpBox, "12");
+  Click(names::kResizeCheckBox);
+  Close();
+
+  Start();
+  EXPECT_EQ(toolkit().GetText(names::kThreadsBox), "3");
+  EXPECT_EQ(toolkit().GetText(names::kSaveFolderBox), "/照片/小/");
+  EXPECT_EQ(toolkit().GetChecked(names::kResizeCheckBox), 1);
+  EXPECT_EQ(toolkit().GetText(names::kJumpBox), "");
+}
+
+TEST_F(ApplicationTest, ARestoredQualityRunsThePreviewWithItsWorkingFileInTheRuntimeFolder) {
+  WriteSettings("[编辑框]\r\n编辑框图像质量=75\r\n");
+  Start();
+  EXPECT_EQ(toolkit().GetText(names::kQualityBox), "75");
+  EXPECT_EQ(toolkit().GetSliderPosition(names::kQualitySlider), 75);
+  EXPECT_GT(FileSize(runtimeFolder() + "test.jpg"), 0);
+  EXPECT_GT(FileSize(runtimeFolder() + "test_1.jpg"), 0);
+  EXPECT_FALSE(toolkit().GetPicture(names::kResultPicture).empty());
+}
+
+TEST_F(ApplicationTest, AJobWritesTheWorkerFileAgainWhenItHasGone) {
+  MakePictures(3, 35, 39);
+  Start();
+  ListPictures();
+  ASSERT_TRUE(RemoveFile(workerFile()));
+  Click(names::kStartButton);
+  ASSERT_TRUE(PumpUntil([this] { return !app_->BatchRunning(); }));
+  EXPECT_EQ(Succeeded(), 3);
+  EXPECT_TRUE(std::filesystem::exists(output() + "/1003.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(workerFile()));
+}
+
+TEST_F(ApplicationTest, WorkersHaveEveryProcessorTheProgramStartedWith) {
+  if (CPU_COUNT(&kStartupProcessors) < 2) GTEST_SKIP() << "a machine of one processor";
+  MakePictures(20, 600, 400);
+  Start();
+  ListPictures();
+  toolkit().SetText(names::kThreadsBox, "2");
+  std::optional<cpu_set_t> seen;
+  observe_ = [&] {
+    for (const pid_t pid : RunningWorkers()) {
+      cpu_set_t processors;
+      if (!seen && ::sched_getaffinity(pid, sizeof processors, &processors) == 0) {
+        seen = processors;
+      }
+    }
+  };
+  Click(names::kStartButton);
+  ASSERT_TRUE(PumpUntil([&] { return seen.has_value() || !app_->BatchRunning(); }));
+  ASSERT_TRUE(seen) << "no worker was seen running";
+  EXPECT_TRUE(CPU_EQUAL(&*seen, &kStartupProcessors));
+}
+
+enum class Work { kListing, kBatch };
+
+struct CloseCase {
+  const char* name;
+  Work work;
+};
+
+class ClosingWhileBusyTest : public ApplicationTest,
+                             public ::testing::WithParamInterface<CloseCase> {};
+
+// The program ends at once, with its settings saved and its files gone; workers that
+// were converting finish their file.
+TEST_P(ClosingWhileBusyTest, EndsCleanlyWithTheSettingsSaved) {
+  if (GetParam().work == Work::kListing) {
+    for (int i = 0; i < 3000; ++i) {
+      std::ofstream(pictures() + "/" + std::to_string(i) + ".jpg") << "x";
+    }
+  } else {
+    MakePictures(50, 300, 200);
+  }
+  Start();
+  toolkit().SetText(names::kThreadsBox, "2");
+  if (GetParam().work == Work::kListing) {
+    chooserAnswer_ = pictures();
+    Click(names::kPictureFolderButton);
+  } else {
+    ListPictures();
+    Click(names::kStartButton);
+    ASSERT_TRUE(PumpUntil([this] { return Succeeded() >= 2; }));
+    ASSERT_TRUE(app_->BatchRunning());
+  }
+
+  Close();
+  EXPECT_EQ(SettingsValue("编辑框", names::kThreadsBox), "2");
+  EXPECT_FALSE(SettingsValue("编辑框", names::kSaveFolderBox).empty());
+  EXPECT_FALSE(std::filesystem::exists(workerFile()));
+  EXPECT_TRUE(RuntimeFiles("box-").empty());
+  EXPECT_TRUE(RuntimeFiles("lock-").empty());
+
+  ASSERT_TRUE(PumpUntil([] { return RunningWorkers().empty(); }));
+  for (const auto& entry : std::filesystem::directory_iterator(output())) {
+    const std::optional<Bytes> jpeg = ReadFile(entry.path().string());
+    ASSERT_TRUE(jpeg && jpeg->size() > 4) << entry.path();
+    EXPECT_EQ((*jpeg)[jpeg->size() - 2], 0xFF) << entry.path();
+    EXPECT_EQ((*jpeg)[jpeg->size() - 1], 0xD9) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, ClosingWhileBusyTest,
+                         ::testing::Values(CloseCase{"Listing", Work::kListing},
+                                           CloseCase{"Batch", Work::kBatch}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace bj::ui::testing
