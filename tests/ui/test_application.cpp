@@ -142,6 +142,26 @@ TEST_F(ApplicationTest, AJobWritesTheWorkerFileAgainWhenItHasGone) {
   EXPECT_TRUE(std::filesystem::exists(workerFile()));
 }
 
+// Another user could plant files in a runtime folder open to others: the program then
+// writes no worker file there, and every job of a batch fails instead.
+TEST_F(ApplicationTest, WithoutAUsableRuntimeFolderTheWindowOpensAndEveryJobFails) {
+  std::filesystem::create_directory(runtime_.folder());
+  ASSERT_EQ(::chmod(runtime_.folder().c_str(), 0755), 0);
+  MakePictures(2, 35, 39);
+  Start();
+  EXPECT_TRUE(toolkit().IsMainWindowOpen());
+  EXPECT_EQ(app_->workerPath(), "");
+  EXPECT_EQ(app_->endpointId(), 0);
+  ListPictures();
+  Click(names::kStartButton);
+  ASSERT_TRUE(PumpUntil([this] { return !app_->BatchRunning(); }));
+  EXPECT_EQ(Status(1), batch::kStatusUnknownFailure);
+  EXPECT_EQ(Status(2), batch::kStatusUnknownFailure);
+  Close();
+  EXPECT_TRUE(std::filesystem::is_empty(runtime_.folder()));
+  EXPECT_EQ(SettingsValue("编辑框", names::kQualityBox), "60");
+}
+
 TEST_F(ApplicationTest, WorkersHaveEveryProcessorTheProgramStartedWith) {
   if (CPU_COUNT(&kStartupProcessors) < 2) GTEST_SKIP() << "a machine of one processor";
   MakePictures(20, 600, 400);
