@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "main/batch/batch_state.h"
 #include "main/batch/file_list.h"
 #include "main/batch/folder_choosers.h"
 #include "main/batch/job_settings.h"
@@ -74,7 +75,8 @@ class ChoosersWindowTest : public ::testing::Test {
   std::vector<Text> titles_;
   JobSettingsStore settings_;
   FileList files_;
-  ui::MainWindow window_;
+  BatchState state_;
+  ui::MainWindow window_{state_};
   std::optional<FolderChoosers> choosers_;
 };
 
