@@ -35,8 +35,9 @@ PictureHandle LoadPictureToCover(std::string_view path, int minWidth, int minHei
   return Wrap(CachedPicture(path, minWidth, minHeight));
 }
 
-PictureHandle LoadPictureFromBytes(std::span<const std::uint8_t> bytes) {
-  auto decoded = DecodePicture(bytes);
+PictureHandle LoadPictureFromBytes(std::span<const std::uint8_t> bytes, int minWidth,
+                                   int minHeight) {
+  auto decoded = DecodePicture(bytes, minWidth, minHeight);
   if (!decoded) return nullptr;
   return Wrap(std::make_shared<const Raster>(std::move(*decoded)));
 }

@@ -30,8 +30,10 @@ std::int32_t PictureHeight(std::string_view path);
 
 // None (nullptr) for an empty path, an unreadable file or one no reader knows.
 PictureHandle LoadPicture(std::string_view path);
-// The same, for bytes already in memory.
-PictureHandle LoadPictureFromBytes(std::span<const std::uint8_t> bytes);
+// The same, for bytes already in memory; with a minimum size, a JPEG comes at the
+// smallest DCT scale still at least that large (as LoadPictureToCover).
+PictureHandle LoadPictureFromBytes(std::span<const std::uint8_t> bytes, int minWidth = 0,
+                                   int minHeight = 0);
 // For drawing into a minWidth x minHeight rectangle: a JPEG comes at the smallest DCT
 // scale still at least that large, so it may be smaller than the picture itself.
 PictureHandle LoadPictureToCover(std::string_view path, int minWidth, int minHeight);

@@ -12,8 +12,8 @@ PictureBox::PictureBox(const ControlSpec& /*spec*/, QWidget* parent, EventSink s
 
 void PictureBox::SetPicture(const Bytes& imageFile) {
   bytes_ = imageFile;
-  // Decoded once here, so painting only scales.
-  image_ = ImageFromBytes(bytes_);
+  // Decoded once here, only as large as the box shows it, so painting only scales.
+  image_ = ImageFromBytes(bytes_, size() * devicePixelRatio());
   update();
 }
 

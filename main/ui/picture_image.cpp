@@ -1,5 +1,6 @@
 #include "main/ui/picture_image.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "imaging/picture.h"
@@ -12,9 +13,10 @@ void ReleaseRaster(void* raster) { delete static_cast<std::shared_ptr<const imag
 
 }  // namespace
 
-QImage ImageFromBytes(const Bytes& imageFile) {
+QImage ImageFromBytes(const Bytes& imageFile, QSize cover) {
   if (imageFile.empty()) return {};
-  const imaging::PictureHandle picture = imaging::LoadPictureFromBytes(imageFile);
+  const imaging::PictureHandle picture =
+      imaging::LoadPictureFromBytes(imageFile, std::max(cover.width(), 0), std::max(cover.height(), 0));
   if (!picture || !picture->raster) return {};
   const imaging::Raster& raster = *picture->raster;
   QImage::Format format;

@@ -8,7 +8,10 @@
 
 namespace bj::ui {
 
-// A null image when the bytes are no picture the loader knows.
-QImage ImageFromBytes(const Bytes& imageFile);
+// A null image when the bytes are no picture the loader knows. With a size to cover, a
+// JPEG is decoded only as large as needed to fill it (the picture boxes show their
+// pictures stretched into a small box; decoding a camera photograph whole for that
+// would cost most of a preview).
+QImage ImageFromBytes(const Bytes& imageFile, QSize cover = {});
 
 }  // namespace bj::ui

@@ -79,6 +79,27 @@ TEST_F(ToolkitControlsTest, PictureBoxShowsThePictureStretched) {
   EXPECT_GT(QColor(shown.pixel(2, 2)).red(), 200);  // one source pixel covers 10 x 10
 }
 
+// A camera-sized JPEG is decoded only as large as the box needs; what shows must still
+// be the whole picture the right way round.
+TEST_F(ToolkitControlsTest, PictureBoxShowsALargeJpegWhole) {
+  QImage image(960, 640, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  for (int y = 0; y < 640; ++y)
+    for (int x = 0; x < 480; ++x) image.setPixelColor(x, y, y < 320 ? Qt::red : Qt::green);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPG", 95));
+  const Bytes jpeg(data.begin(), data.end());
+  toolkit_.SetPicture("图片框", jpeg);
+  EXPECT_EQ(toolkit_.GetPicture("图片框"), jpeg);
+  const QImage shown = Widget("图片框")->grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(60, 40));
+  EXPECT_GT(QColor(shown.pixel(5, 5)).red(), 200);     // top left: red
+  EXPECT_GT(QColor(shown.pixel(5, 35)).green(), 200);  // bottom left: green
+  EXPECT_GT(QColor(shown.pixel(55, 20)).blue(), 200);  // right: blue
+}
+
 TEST_F(ToolkitControlsTest, ListViewRowsAreZeroBased) {
   EXPECT_EQ(toolkit_.RowCount("列表"), 0);
   EXPECT_EQ(toolkit_.AppendRow("列表", "1"), 0);
