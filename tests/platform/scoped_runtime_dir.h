@@ -1,6 +1,6 @@
-// Gives a test its own private runtime folder: XDG_RUNTIME_DIR points at a fresh
-// temporary folder for as long as the object lives, so sockets and lock files of one
-// test never meet another's. Child processes inherit the variable.
+// Gives a test its own private runtime folder (and settings folder): XDG_RUNTIME_DIR
+// points at a fresh temporary folder for as long as the object lives, so sockets and
+// lock files of one test never meet another's. Child processes inherit the variable.
 #pragma once
 
 #include <stdlib.h>
@@ -9,33 +9,51 @@
 #include <optional>
 #include <string>
 
-class ScopedRuntimeDir {
+// An environment variable pointing at a fresh temporary folder for as long as the
+// object lives; the previous value comes back afterwards.
+class ScopedEnvFolder {
  public:
-  ScopedRuntimeDir() {
-    if (const char* old = ::getenv("XDG_RUNTIME_DIR")) previous_ = old;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bj-run-XXXXXX").string();
+  ScopedEnvFolder(const char* variable, const char* prefix) : variable_(variable) {
+    if (const char* old = ::getenv(variable)) previous_ = old;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     base_ = ::mkdtemp(pattern.data());
-    ::setenv("XDG_RUNTIME_DIR", base_.c_str(), 1);
+    ::setenv(variable, base_.c_str(), 1);
   }
-  ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
-  ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
-  ~ScopedRuntimeDir() {
+  ScopedEnvFolder(const ScopedEnvFolder&) = delete;
+  ScopedEnvFolder& operator=(const ScopedEnvFolder&) = delete;
+  ~ScopedEnvFolder() {
     if (previous_) {
-      ::setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
+      ::setenv(variable_, previous_->c_str(), 1);
     } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
+      ::unsetenv(variable_);
     }
     std::error_code ignored;
+    // A test may have closed the program's folder to everyone; open it to remove it.
     std::filesystem::permissions(base_ + "/batchjpeg", std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(base_, ignored);
   }
 
-  // The value of XDG_RUNTIME_DIR.
+  // The variable's value.
   const std::string& base() const { return base_; }
-  // Where the private runtime folder will be.
-  std::string folder() const { return base_ + "/batchjpeg"; }
 
  private:
+  const char* variable_;
   std::string base_;
   std::optional<std::string> previous_;
 };
+
+class ScopedRuntimeDir : public ScopedEnvFolder {
+ public:
+  ScopedRuntimeDir() : ScopedEnvFolder("XDG_RUNTIME_DIR", "bj-run") {}
+  // Where the private runtime folder will be.
+  std::string folder() const { return base() + "/batchjpeg"; }
+};
+
+// XDG_CONFIG_HOME, where the settings file lives.
+class ScopedConfigHome : public ScopedEnvFolder {
+ public:
+  ScopedConfigHome() : ScopedEnvFolder("XDG_CONFIG_HOME", "bj-config") {}
+  std::string settingsFile() const { return base() + "/batchjpeg/tavrel.ini"; }
+};
+

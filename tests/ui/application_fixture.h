@@ -34,33 +34,6 @@
 
 namespace bj::ui::testing {
 
-// XDG_CONFIG_HOME points at a fresh folder for as long as the object lives.
-class ScopedConfigHome {
- public:
-  ScopedConfigHome() {
-    if (const char* old = ::getenv("XDG_CONFIG_HOME")) previous_ = old;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bj-config-XXXXXX").string();
-    base_ = ::mkdtemp(pattern.data());
-    ::setenv("XDG_CONFIG_HOME", base_.c_str(), 1);
-  }
-  ScopedConfigHome(const ScopedConfigHome&) = delete;
-  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
-  ~ScopedConfigHome() {
-    if (previous_) {
-      ::setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(base_, ignored);
-  }
-  std::string settingsFile() const { return base_ + "/batchjpeg/tavrel.ini"; }
-
- private:
-  std::string base_;
-  std::optional<std::string> previous_;
-};
-
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
