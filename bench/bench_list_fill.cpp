@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "main/batch/batch_state.h"
 #include "main/batch/file_list.h"
 #include "main/batch/folder_choosers.h"
 #include "main/batch/job_settings.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     if (fd >= 0) ::close(fd);
   }
 
-  bj::ui::MainWindow window;
+  bj::batch::BatchState state;
+  bj::ui::MainWindow window(state);
   window.Open();
   bj::ui::QtToolkit& toolkit = window.toolkit();
   const bj::Text folderText = bj::TextFromUtf8(folder).value_or(bj::Text());

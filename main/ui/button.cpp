@@ -4,8 +4,8 @@
 
 namespace bj::ui {
 
-Button::Button(const ControlSpec& spec, QWidget* parent, EventSink sink)
-    : QPushButton(ToQString(spec.text), parent), sink_(std::move(sink)) {
+Button::Button(const ControlLayout& entry, QWidget* parent, EventSink sink)
+    : QPushButton(ToQString(entry.text), parent), sink_(std::move(sink)) {
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] { sink_(Event::Clicked, 0); });
 }

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -12,7 +12,7 @@ class Button final : public QPushButton, public Control {
   Q_OBJECT
 
  public:
-  Button(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  Button(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override;

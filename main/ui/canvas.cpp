@@ -5,7 +5,7 @@
 
 namespace bj::ui {
 
-Canvas::Canvas(const ControlSpec& /*spec*/, QWidget* parent) : QWidget(parent) {}
+Canvas::Canvas(const ControlLayout& /*entry*/, QWidget* parent) : QWidget(parent) {}
 
 void Canvas::Attach(imaging::Surface* surface) {
   surface_ = surface;

@@ -6,7 +6,7 @@
 
 #include "imaging/surface.h"
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -14,7 +14,7 @@ class Canvas final : public QWidget, public Control {
   Q_OBJECT
 
  public:
-  Canvas(const ControlSpec& spec, QWidget* parent);
+  Canvas(const ControlLayout& entry, QWidget* parent);
 
   QWidget* Widget() override { return this; }
   // Null detaches; the surface must outlive its attachment.

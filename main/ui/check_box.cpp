@@ -4,9 +4,9 @@
 
 namespace bj::ui {
 
-CheckBox::CheckBox(const ControlSpec& spec, QWidget* parent, EventSink sink)
-    : QCheckBox(ToQString(spec.text), parent), sink_(std::move(sink)) {
-  setChecked(spec.checked);
+CheckBox::CheckBox(const ControlLayout& entry, QWidget* parent, EventSink sink)
+    : QCheckBox(ToQString(entry.text), parent), sink_(std::move(sink)) {
+  setChecked(entry.checked);
   // clicked, unlike toggled, comes from the user (mouse or space bar) only.
   connect(this, &QCheckBox::clicked, this, [this] { sink_(Event::Clicked, 0); });
 }

@@ -5,7 +5,7 @@
 #include <QCheckBox>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -13,7 +13,7 @@ class CheckBox final : public QCheckBox, public Control {
   Q_OBJECT
 
  public:
-  CheckBox(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  CheckBox(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override;

@@ -16,34 +16,34 @@ namespace bj::ui {
 
 namespace {
 
-Control* Make(const ControlSpec& spec, QWidget* parent, EventSink sink) {
-  switch (spec.kind) {
+Control* Make(const ControlLayout& entry, QWidget* parent, EventSink sink) {
+  switch (entry.kind) {
     case ControlKind::EditBox:
-      if (spec.multiLine) return new MultiLineEditBox(spec, parent, std::move(sink));
-      return new EditBox(spec, parent, std::move(sink));
-    case ControlKind::Button: return new Button(spec, parent, std::move(sink));
-    case ControlKind::CheckBox: return new CheckBox(spec, parent, std::move(sink));
-    case ControlKind::Slider: return new Slider(spec, parent, std::move(sink));
-    case ControlKind::ListView: return new ListView(spec, parent, std::move(sink));
-    case ControlKind::PictureBox: return new PictureBox(spec, parent, std::move(sink));
-    case ControlKind::GroupBox: return new GroupBox(spec, parent);
+      if (entry.multiLine) return new MultiLineEditBox(entry, parent, std::move(sink));
+      return new EditBox(entry, parent, std::move(sink));
+    case ControlKind::Button: return new Button(entry, parent, std::move(sink));
+    case ControlKind::CheckBox: return new CheckBox(entry, parent, std::move(sink));
+    case ControlKind::Slider: return new Slider(entry, parent, std::move(sink));
+    case ControlKind::ListView: return new ListView(entry, parent, std::move(sink));
+    case ControlKind::PictureBox: return new PictureBox(entry, parent, std::move(sink));
+    case ControlKind::GroupBox: return new GroupBox(entry, parent);
     case ControlKind::Label:
-    case ControlKind::TransparentLabel: return new Label(spec, parent, std::move(sink));
-    case ControlKind::Canvas: return new Canvas(spec, parent);
+    case ControlKind::TransparentLabel: return new Label(entry, parent, std::move(sink));
+    case ControlKind::Canvas: return new Canvas(entry, parent);
   }
   return nullptr;
 }
 
 }  // namespace
 
-Control* CreateControl(const ControlSpec& spec, QWidget* parent, EventSink sink) {
-  Control* control = Make(spec, parent, std::move(sink));
+Control* CreateControl(const ControlLayout& entry, QWidget* parent, EventSink sink) {
+  Control* control = Make(entry, parent, std::move(sink));
   if (control == nullptr) return nullptr;
   QWidget* widget = control->Widget();
-  ApplyControlStyle(*widget, spec);
-  widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-  widget->setEnabled(!spec.disabled);
-  widget->setVisible(!spec.hidden);
+  ApplyControlStyle(*widget, entry);
+  widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
+  widget->setEnabled(!entry.disabled);
+  widget->setVisible(!entry.hidden);
   return control;
 }
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
 // The control's widget is owned by parent.
-Control* CreateControl(const ControlSpec& spec, QWidget* parent, EventSink sink);
+Control* CreateControl(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
 }  // namespace bj::ui

@@ -25,12 +25,12 @@ Qt::Alignment ToAlignment(Align align) {
 
 }  // namespace
 
-EditBox::EditBox(const ControlSpec& spec, QWidget* parent, EventSink sink)
-    : QLineEdit(parent), integerInput_(spec.integerInput), sink_(std::move(sink)) {
-  setFrame(spec.border != Border::None);
-  setAlignment(ToAlignment(spec.align));
-  if (spec.maxBytes > 0) setValidator(new ByteLimitValidator(spec.maxBytes, *this));
-  QLineEdit::setText(ToQString(spec.text));
+EditBox::EditBox(const ControlLayout& entry, QWidget* parent, EventSink sink)
+    : QLineEdit(parent), integerInput_(entry.integerInput), sink_(std::move(sink)) {
+  setFrame(entry.border != Border::None);
+  setAlignment(ToAlignment(entry.align));
+  if (entry.maxBytes > 0) setValidator(new ByteLimitValidator(entry.maxBytes, *this));
+  QLineEdit::setText(ToQString(entry.text));
   connect(this, &QLineEdit::textEdited, this, [this] { sink_(Event::TextChanged, 0); });
 }
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -16,7 +16,7 @@ class EditBox final : public QLineEdit, public TextControl {
   Q_OBJECT
 
  public:
-  EditBox(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  EditBox(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override;

@@ -4,8 +4,8 @@
 
 namespace bj::ui {
 
-GroupBox::GroupBox(const ControlSpec& spec, QWidget* parent)
-    : QGroupBox(ToQString(spec.text), parent) {
+GroupBox::GroupBox(const ControlLayout& entry, QWidget* parent)
+    : QGroupBox(ToQString(entry.text), parent) {
   setAlignment(Qt::AlignHCenter);
   // Opaque even without a colour of its own: the groups lie over the list view.
   setAutoFillBackground(true);

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -13,7 +13,7 @@ class GroupBox final : public QGroupBox, public Control {
   Q_OBJECT
 
  public:
-  GroupBox(const ControlSpec& spec, QWidget* parent);
+  GroupBox(const ControlLayout& entry, QWidget* parent);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override;

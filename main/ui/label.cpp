@@ -20,14 +20,14 @@ Qt::Alignment Horizontal(Align align) {
 
 }  // namespace
 
-Label::Label(const ControlSpec& spec, QWidget* parent, EventSink sink)
-    : QLabel(parent), text_(spec.text), sink_(std::move(sink)) {
+Label::Label(const ControlLayout& entry, QWidget* parent, EventSink sink)
+    : QLabel(parent), text_(entry.text), sink_(std::move(sink)) {
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   // Vertically centred, so a label's line stands level with the edit box beside it.
-  setAlignment(Horizontal(spec.align) | Qt::AlignVCenter);
+  setAlignment(Horizontal(entry.align) | Qt::AlignVCenter);
   // A transparent label paints only its text; whatever lies beneath shows through.
-  setAutoFillBackground(spec.kind != ControlKind::TransparentLabel);
+  setAutoFillBackground(entry.kind != ControlKind::TransparentLabel);
   Show();
 }
 

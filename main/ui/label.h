@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -14,7 +14,7 @@ class Label final : public QLabel, public Control {
   Q_OBJECT
 
  public:
-  Label(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  Label(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override { return text_; }

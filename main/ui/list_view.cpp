@@ -7,16 +7,16 @@
 
 namespace bj::ui {
 
-ListView::ListView(const ControlSpec& spec, QWidget* parent, EventSink sink)
+ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
     : QTreeWidget(parent), sink_(std::move(sink)) {
-  setColumnCount(spec.columnCount);
+  setColumnCount(entry.columnCount);
   QStringList headers;
-  for (int column = 0; column < spec.columnCount; ++column) {
-    headers << ToQString(spec.columns[column].header);
+  for (int column = 0; column < entry.columnCount; ++column) {
+    headers << ToQString(entry.columns[column].header);
   }
   setHeaderLabels(headers);
-  for (int column = 0; column < spec.columnCount; ++column) {
-    setColumnWidth(column, spec.columns[column].width);
+  for (int column = 0; column < entry.columnCount; ++column) {
+    setColumnWidth(column, entry.columns[column].width);
   }
   header()->setSectionsMovable(false);
   header()->setStretchLastSection(false);
@@ -27,7 +27,7 @@ ListView::ListView(const ControlSpec& spec, QWidget* parent, EventSink sink)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
-  setFrameShape(spec.border == Border::None ? QFrame::NoFrame : QFrame::Box);
+  setFrameShape(entry.border == Border::None ? QFrame::NoFrame : QFrame::Box);
   setFrameShadow(QFrame::Plain);
 
   // The selected row stays marked while another control has the focus.

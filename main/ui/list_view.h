@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -14,7 +14,7 @@ class ListView final : public QTreeWidget, public Control {
   Q_OBJECT
 
  public:
-  ListView(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  ListView(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
 

@@ -18,7 +18,7 @@ constexpr ListColumn kFileListColumns[] = {
     {"状态", 155},
 };
 
-const ControlSpec kControls[] = {
+const ControlLayout kControls[] = {
     {.name = kResultBox, .kind = K::EditBox, .left = 16, .top = 480, .width = 64, .height = 16,
      .hidden = true, .multiLine = true, .border = Border::Sunken},
     {.name = kJumpBox, .kind = K::EditBox, .container = kJumpGroup, .left = 16, .top = 24,
@@ -111,11 +111,11 @@ constexpr MenuItemSpec kListMenuItems[] = {
     {.text = kMenuAutoScroll, .checked = true},
 };
 
-const MenuSpec kMenus[] = {{.name = kListMenu, .items = kListMenuItems}};
+const MenuLayout kMenus[] = {{.name = kListMenu, .items = kListMenuItems}};
 
 }  // namespace
 
-WindowSpec MainWindowLayout() {
+WindowLayout MainWindowLayout() {
   return {.caption = "图片批量压缩处理   【支持格式 JPG、PNG】",
           .outerWidth = 640,
           .outerHeight = 520,

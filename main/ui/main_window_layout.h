@@ -6,6 +6,6 @@
 
 namespace bj::ui {
 
-WindowSpec MainWindowLayout();
+WindowLayout MainWindowLayout();
 
 }  // namespace bj::ui

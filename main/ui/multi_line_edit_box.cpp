@@ -8,10 +8,10 @@
 
 namespace bj::ui {
 
-MultiLineEditBox::MultiLineEditBox(const ControlSpec& spec, QWidget* parent, EventSink sink)
-    : QPlainTextEdit(parent), text_(spec.text), sink_(std::move(sink)) {
-  setFrameShape(spec.border == Border::None ? QFrame::NoFrame : QFrame::StyledPanel);
-  setFrameShadow(spec.border == Border::Sunken ? QFrame::Sunken : QFrame::Plain);
+MultiLineEditBox::MultiLineEditBox(const ControlLayout& entry, QWidget* parent, EventSink sink)
+    : QPlainTextEdit(parent), text_(entry.text), sink_(std::move(sink)) {
+  setFrameShape(entry.border == Border::None ? QFrame::NoFrame : QFrame::StyledPanel);
+  setFrameShadow(entry.border == Border::Sunken ? QFrame::Sunken : QFrame::Plain);
   Show();
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!showing_) TakeUserEdit();

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -14,7 +14,7 @@ class MultiLineEditBox final : public QPlainTextEdit, public TextControl {
   Q_OBJECT
 
  public:
-  MultiLineEditBox(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  MultiLineEditBox(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   Text ReadText() const override { return text_; }

@@ -7,7 +7,7 @@
 
 namespace bj::ui {
 
-PictureBox::PictureBox(const ControlSpec& /*spec*/, QWidget* parent, EventSink sink)
+PictureBox::PictureBox(const ControlLayout& /*entry*/, QWidget* parent, EventSink sink)
     : QWidget(parent), sink_(std::move(sink)) {}
 
 void PictureBox::SetPicture(const Bytes& imageFile) {

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -15,7 +15,7 @@ class PictureBox final : public QWidget, public Control {
   Q_OBJECT
 
  public:
-  PictureBox(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  PictureBox(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
   const Bytes& Picture() const { return bytes_; }

@@ -4,10 +4,10 @@
 
 namespace bj::ui {
 
-PopupMenu::PopupMenu(const MenuSpec& spec, QWidget* parent,
+PopupMenu::PopupMenu(const MenuLayout& entry, QWidget* parent,
                      std::function<void(const Text&)> chosen)
     : QMenu(parent) {
-  for (const MenuItemSpec& itemSpec : spec.items) {
+  for (const MenuItemSpec& itemSpec : entry.items) {
     if (itemSpec.text.empty()) {
       addSeparator();
       continue;

@@ -17,7 +17,7 @@ struct MenuItemSpec {
   bool disabled = false;
 };
 
-struct MenuSpec {
+struct MenuLayout {
   std::string_view name{};
   std::span<const MenuItemSpec> items{};
 };
@@ -27,7 +27,7 @@ class PopupMenu final : public QMenu {
 
  public:
   // chosen is called with the item's text.
-  PopupMenu(const MenuSpec& spec, QWidget* parent, std::function<void(const Text&)> chosen);
+  PopupMenu(const MenuLayout& entry, QWidget* parent, std::function<void(const Text&)> chosen);
 
   // Null when no item has that text.
   QAction* Item(std::string_view text) const;

@@ -29,13 +29,13 @@ QtToolkit::~QtToolkit() {
   delete closed_.data();  // its controls raise their events through this toolkit
 }
 
-void QtToolkit::CreateMainWindow(const WindowSpec& spec) {
-  main_ = new Form(spec.caption, spec.outerWidth, spec.outerHeight, nullptr);
+void QtToolkit::CreateMainWindow(const WindowLayout& layout) {
+  main_ = new Form(layout.caption, layout.outerWidth, layout.outerHeight, nullptr);
   main_->SetClosingHandler([this] { MainWindowClosing(); });
   closing_ = false;
 
   controls_.clear();
-  for (const ControlSpec& control : spec.controls) {
+  for (const ControlLayout& control : layout.controls) {
     Text name(control.name);
     EventSink sink = [this, name](Event event, int detail) { Raise(name, event, detail); };
     Control* created = CreateControl(control, main_, std::move(sink));
@@ -44,8 +44,8 @@ void QtToolkit::CreateMainWindow(const WindowSpec& spec) {
   }
   // Containers may come after the controls they hold, so the controls move into them
   // once every container exists; positions stay relative to the container.
-  for (std::size_t i = 0; i < spec.controls.size() && i < controls_.size(); ++i) {
-    const ControlSpec& control = spec.controls[i];
+  for (std::size_t i = 0; i < layout.controls.size() && i < controls_.size(); ++i) {
+    const ControlLayout& control = layout.controls[i];
     if (control.container.empty()) continue;
     if (Control* container = FindControl(control.container)) {
       QWidget* widget = controls_[i].control->Widget();
@@ -58,7 +58,7 @@ void QtToolkit::CreateMainWindow(const WindowSpec& spec) {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) it->control->Widget()->raise();
 
   menus_.clear();
-  for (const MenuSpec& menu : spec.menus) {
+  for (const MenuLayout& menu : layout.menus) {
     auto* popup = new bj::ui::PopupMenu(menu, main_,
                                         [this](const Text& item) { Raise(item, Event::Selected, 0); });
     menus_.emplace_back(Text(menu.name), popup);

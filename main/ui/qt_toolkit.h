@@ -17,19 +17,19 @@
 
 #include "main/ui/call_gate.h"
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 #include "main/ui/form.h"
 #include "main/ui/popup_menu.h"
 #include "main/ui/toolkit.h"
 
 namespace bj::ui {
 
-struct WindowSpec {
+struct WindowLayout {
   std::string_view caption{};
   int outerWidth = 0;
   int outerHeight = 0;
-  std::span<const ControlSpec> controls{};  // layout order; containers anywhere in it
-  std::span<const MenuSpec> menus{};        // hidden menus, shown only as pop-ups
+  std::span<const ControlLayout> controls{};  // layout order; containers anywhere in it
+  std::span<const MenuLayout> menus{};        // hidden menus, shown only as pop-ups
 };
 
 class QtToolkit final : public Toolkit {
@@ -42,7 +42,7 @@ class QtToolkit final : public Toolkit {
 
   // Window thread. Builds the main window, hidden and centred on the screen. The
   // first control in the layout lies on top where controls overlap.
-  void CreateMainWindow(const WindowSpec& spec);
+  void CreateMainWindow(const WindowLayout& layout);
   // Window thread. Runs the window's Created handler, then shows it.
   void OpenMainWindow();
   // Window thread. Closes the main window as its close box would.

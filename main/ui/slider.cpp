@@ -4,10 +4,10 @@
 
 namespace bj::ui {
 
-Slider::Slider(const ControlSpec& spec, QWidget* parent, EventSink sink)
+Slider::Slider(const ControlLayout& entry, QWidget* parent, EventSink sink)
     : QSlider(Qt::Horizontal, parent), sink_(std::move(sink)) {
-  setRange(spec.minimum, spec.maximum);
-  setValue(spec.position);
+  setRange(entry.minimum, entry.maximum);
+  setValue(entry.position);
   setTickPosition(QSlider::TicksBelow);
   setTickInterval(1);
   setSingleStep(1);

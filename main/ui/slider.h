@@ -5,7 +5,7 @@
 #include <QSlider>
 
 #include "main/ui/control.h"
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 
 namespace bj::ui {
 
@@ -13,7 +13,7 @@ class Slider final : public QSlider, public Control {
   Q_OBJECT
 
  public:
-  Slider(const ControlSpec& spec, QWidget* parent, EventSink sink);
+  Slider(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
 

@@ -13,7 +13,7 @@
 #include <QTextLayout>
 #include <QTreeWidget>
 
-#include "main/ui/control_spec.h"
+#include "main/ui/control_layout.h"
 #include "main/ui/main_window_layout.h"
 #include "tests/ui/main_window_fixture.h"
 
@@ -145,8 +145,8 @@ QString CaptionOf(QWidget& widget) {
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsBox) {
-  for (const ControlSpec& spec : MainWindowLayout().controls) {
-    QWidget* widget = Widget(spec.name);
+  for (const ControlLayout& entry : MainWindowLayout().controls) {
+    QWidget* widget = Widget(entry.name);
     ASSERT_NE(widget, nullptr);
     const QString caption = CaptionOf(*widget);
     if (caption.isEmpty()) continue;

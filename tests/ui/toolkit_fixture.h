@@ -16,7 +16,7 @@ namespace bj::ui::testing {
 
 inline constexpr ListColumn kColumns[] = {{"序号", 60}, {"文件", 200}, {"状态", 100}};
 
-inline const ControlSpec kTestControls[] = {
+inline const ControlLayout kTestControls[] = {
     {.name = "整数框", .kind = ControlKind::EditBox, .left = 10, .top = 10, .width = 90,
      .height = 24, .integerInput = true, .maxBytes = 9},
     {.name = "文字框", .kind = ControlKind::EditBox, .left = 110, .top = 10, .width = 90,
@@ -41,7 +41,7 @@ inline const ControlSpec kTestControls[] = {
 
 inline constexpr MenuItemSpec kTestMenuItems[] = {
     {.text = "一"}, {}, {.text = "二", .checked = true}, {.text = "三", .disabled = true}};
-inline const MenuSpec kTestMenus[] = {{.name = "菜单", .items = kTestMenuItems}};
+inline const MenuLayout kTestMenus[] = {{.name = "菜单", .items = kTestMenuItems}};
 
 // Types text that QTest's key tables do not cover (Chinese), one character a key.
 inline void TypeText(QWidget* widget, const QString& text) {

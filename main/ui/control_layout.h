@@ -36,7 +36,7 @@ struct ListColumn {
   int width = 0;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   std::string_view name{};
   ControlKind kind = ControlKind::Label;
   std::string_view container{};  // empty: the window itself
