@@ -22,7 +22,7 @@ int ReadGif(GifFileType* gif, GifByteType* out, int length) {
   auto* source = static_cast<Source*>(gif->UserData);
   const std::size_t count =
       std::min(static_cast<std::size_t>(std::max(length, 0)), source->size - source->position);
-  std::memcpy(out, source->data + source->position, count);
+  if (count > 0) std::memcpy(out, source->data + source->position, count);
   source->position += count;
   return static_cast<int>(count);
 }

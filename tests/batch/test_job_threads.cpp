@@ -31,6 +31,10 @@ TEST(JobThreads, RunsEveryBodyAndWaitsForAll) {
 }
 
 TEST(JobThreads, ManyRowsKeepMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory and thread stacks back on purpose, "
+                  "so the resident size measures the sanitizer, not the program";
+#endif
   JobThreads threads;
   // Touch each stack deep enough that an unjoined one would stay resident.
   const auto body = [] {
