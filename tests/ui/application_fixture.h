@@ -30,6 +30,7 @@
 #include "platform/file.h"
 #include "platform/ini_file.h"
 #include "tests/platform/scoped_runtime_dir.h"
+#include "tests/ui/event_loop_pump.h"
 #include "worker/result_lines.h"
 
 namespace bj::ui::testing {
@@ -119,23 +120,9 @@ class ApplicationTest : public ::testing::Test {
 
   // Runs the window thread's loop until done() holds; false after a minute.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    QEventLoop loop;
-    QTimer check;
-    bool met = false;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-      if (observe_) observe_();
-      met = done();
-      if (met || std::chrono::steady_clock::now() > deadline) loop.quit();
-    });
-    check.start(2);
-    if (!done()) loop.exec();
-    return met || done();
+    return bj::testing::PumpUntil(done, observe_);
   }
-  void PumpFor(std::chrono::milliseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  }
+  void PumpFor(std::chrono::milliseconds duration) { bj::testing::PumpFor(duration, observe_); }
 
   Text Status(int row) { return toolkit().GetCell(names::kFileList, row - 1, 2); }
   int RowCount() { return toolkit().RowCount(names::kFileList); }
