@@ -1,18 +1,15 @@
 #include "worker/worker_run.h"
 
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 #include "imaging/convert.h"
 #include "imaging/picture.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
-#include "platform/processor_affinity.h"
 #include "platform/result_box_sender.h"
 #include "platform/runtime_dir.h"
 #include "worker/output_names.h"
@@ -40,18 +37,6 @@ Text ScratchPath() {
   const RuntimeDir dir = PrivateRuntimeDir();
   if (dir.status != RuntimeDirStatus::kReady) return {};
   return dir.path + "redraw-" + IntToText(::getpid()) + ".bmp";
-}
-
-void PickProcessorMask() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto tick = static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-                    static_cast<std::uint64_t>(now.tv_nsec / 1000000);
-  std::minstd_rand random(static_cast<std::minstd_rand::result_type>(tick % 2147483646 + 1));
-  // 1: the first processor, 2: the second, 3: both, 4: the third. A machine without
-  // the named processor refuses the mask, and the process keeps running where it may.
-  const auto mask = std::uniform_int_distribution<std::uint32_t>(1, 4)(random);
-  SetProcessorMask(mask);
 }
 
 }  // namespace
@@ -111,7 +96,6 @@ Text RunJob(const JobParameters& job) {
 }
 
 int RunWorker(int argc, const char* const* argv) {
-  PickProcessorMask();
   if (argc < 2) return 0;
   const auto job = DecodeJob(argv[1]);
   if (!job) return -1;

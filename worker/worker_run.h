@@ -33,9 +33,9 @@ std::optional<RedrawSize> RedrawSizeFor(const JobParameters& job, std::int32_t h
 // after the conversion.
 Text RunJob(const JobParameters& job);
 
-// The whole program: picks a processor mask, reads the job from argv[1], runs it and
-// delivers its line. Returns the exit code: 0 after a job or without an argument, -1
-// when the argument is no job.
+// The whole program: reads the job from argv[1], runs it and delivers its line. It
+// keeps the processors it was started with. Returns the exit code: 0 after a job or
+// without an argument, -1 when the argument is no job.
 int RunWorker(int argc, const char* const* argv);
 
 }  // namespace bj::worker
