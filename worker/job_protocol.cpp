@@ -1,8 +1,8 @@
 #include "worker/job_protocol.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
+#include <vector>
 
 namespace bj::worker {
 
@@ -30,8 +30,10 @@ Text BoolText(bool value) { return Text(value ? kTrue : kFalse); }
 }  // namespace
 
 std::optional<Text> EncodeJob(const JobParameters& job) {
-  if (!CanCarry(job.saveFolder) || !CanCarry(job.sourcePath)) return std::nullopt;
-  const std::array<Text, kFieldCount> fields = {
+  if (!CanCarry(job.saveFolder) || !CanCarry(job.sourcePath) || !CanCarry(job.targetName)) {
+    return std::nullopt;
+  }
+  std::vector<Text> fields = {
       IntToText(job.row),
       BoolText(job.resize),
       BoolText(job.keepAspect),
@@ -42,6 +44,11 @@ std::optional<Text> EncodeJob(const JobParameters& job) {
       IntToText(static_cast<std::int32_t>(job.resultBox)),  // the handle's 32 bits, signed
       job.sourcePath,
       IntToText(job.resultLock)};
+  if (job.keepMetadata || job.keepLarger || !job.targetName.empty()) {
+    fields.push_back(BoolText(job.keepMetadata));
+    fields.push_back(BoolText(job.keepLarger));
+    fields.push_back(job.targetName);
+  }
   Text joined;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) joined.append(kSeparator);
@@ -67,6 +74,9 @@ std::optional<JobParameters> DecodeJob(std::string_view encoded) {
   job.resultBox = static_cast<std::uint32_t>(TextToInt(pieces[7]));
   job.sourcePath = Text(pieces[8]);
   job.resultLock = TextToInt(pieces[9]);
+  if (pieces.size() > 10) job.keepMetadata = pieces[10] == kTrue;
+  if (pieces.size() > 11) job.keepLarger = pieces[11] == kTrue;
+  if (pieces.size() > 12) job.targetName = Text(pieces[12]);
   return job;
 }
 

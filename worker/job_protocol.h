@@ -1,5 +1,7 @@
-// The job that the main program hands to one worker: ten fields joined with "{|}" into
-// the job parameter string, carried base64-encoded as the worker's only argument.
+// The job that the main program hands to one worker: its fields joined with "{|}" into
+// the job parameter string, carried base64-encoded as the worker's only argument. The
+// first ten fields are always there; the choices after them travel only when one of
+// them differs from its default, so a ten-field job means what it always meant.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,10 @@ struct JobParameters {
   std::uint32_t resultBox = 0;  // identifier of the main program's result box endpoint
   Text sourcePath;
   std::int32_t resultLock = 0;
+  // Fields 11 to 13.
+  bool keepMetadata = false;  // the output carries the source's photo information
+  bool keepLarger = false;    // a JPEG that would only grow is kept as it is
+  Text targetName;            // the output's name in saveFolder; empty: base name + ".jpg"
 
   bool operator==(const JobParameters&) const = default;
 };
@@ -33,6 +39,8 @@ struct JobParameters {
 std::optional<Text> EncodeJob(const JobParameters& job);
 
 // Empty when the decoded text has fewer than ten fields (the argument is no job).
+// Fields missing after the tenth keep their defaults; fields after the last known one
+// are ignored.
 std::optional<JobParameters> DecodeJob(std::string_view encoded);
 
 }  // namespace bj::worker

@@ -40,16 +40,21 @@ std::string_view BaseNamePart(std::string_view fileName) {
   return fileName.substr(0, fileName.size() - ExtensionPart(fileName).size());
 }
 
-Text TargetPath(std::string_view saveFolder, std::string_view sourcePath) {
+Text TargetPath(std::string_view saveFolder, std::string_view sourcePath,
+                std::string_view targetName) {
   Text target(saveFolder);
+  if (!targetName.empty()) return target + Text(targetName);
   target += BaseNamePart(FileNamePart(sourcePath));
   target += ".jpg";
   return target;
 }
 
-Text IntermediatePath(std::string_view saveFolder, std::string_view sourcePath) {
+Text IntermediatePath(std::string_view saveFolder, std::string_view sourcePath,
+                      std::string_view targetName) {
   const std::string_view fileName = FileNamePart(sourcePath);
-  if (IsJpgExtension(ExtensionPart(fileName))) return TargetPath(saveFolder, sourcePath);
+  if (IsJpgExtension(ExtensionPart(fileName))) {
+    return TargetPath(saveFolder, sourcePath, targetName);
+  }
   Text intermediate(saveFolder);
   intermediate += fileName;
   return intermediate;

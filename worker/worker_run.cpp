@@ -75,7 +75,7 @@ Text RunJob(const JobParameters& job) {
     if (const auto size = RedrawSizeFor(job, height, width)) {
       imaging::Surface surface;
       const Bytes bitmap = imaging::RedrawPicture(surface, current, size->height, size->width);
-      Text intermediate = IntermediatePath(job.saveFolder, job.sourcePath);
+      Text intermediate = IntermediatePath(job.saveFolder, job.sourcePath, job.targetName);
       if (IsSameFile(intermediate, job.sourcePath)) {
         scratch = ScratchPath();
         intermediate = scratch;
@@ -87,7 +87,7 @@ Text RunJob(const JobParameters& job) {
       current = intermediate;
     }
   }
-  const Text target = TargetPath(job.saveFolder, job.sourcePath);
+  const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
   const std::int32_t code =
       redrawnNowhere ? imaging::kConvertNoSource
                      : imaging::ConvertToJpeg(current, target, false, job.quality, true, 0);

@@ -97,13 +97,33 @@ INSTANTIATE_TEST_SUITE_P(
                         j.sourcePath = "/相册/億}{|.png";
                       })},
         RoundTripCase{"FourByteCharacters",
-                      With([](JobParameters& j) { j.sourcePath = "/𠀀/a b.jpg"; })}),
+                      With([](JobParameters& j) { j.sourcePath = "/𠀀/a b.jpg"; })},
+        RoundTripCase{"KeepMetadata", With([](JobParameters& j) { j.keepMetadata = true; })},
+        RoundTripCase{"KeepLarger", With([](JobParameters& j) { j.keepLarger = true; })},
+        RoundTripCase{"TargetName", With([](JobParameters& j) { j.targetName = "a_1.jpg"; })},
+        RoundTripCase{"EveryLaterField", With([](JobParameters& j) {
+                        j.keepMetadata = true;
+                        j.keepLarger = true;
+                        j.targetName = "照片_2.jpg";
+                      })}),
     CaseName<RoundTripCase>);
 
 TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
   const auto encoded = EncodeJob(With([](JobParameters& j) { j.resultBox = 0x80000001u; }));
   ASSERT_TRUE(encoded.has_value());
   EXPECT_EQ(SplitText(TextOf(Base64Decode(*encoded)), "{|}")[7], "-2147483647");
+}
+
+// Fields after the tenth travel only when a job needs them: a job with their defaults
+// is the ten-field job an older worker reads the same way.
+TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
+  EXPECT_EQ(SplitText(TextOf(Base64Decode(EncodeJob(ExampleJob()).value())), "{|}").size(), 10u);
+  const auto fields = SplitText(
+      TextOf(Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value())),
+      "{|}");
+  ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
+  EXPECT_EQ(fields[10], "假");
+  EXPECT_EQ(fields[11], "真");
 }
 
 class UncarriableField : public ::testing::TestWithParam<Text> {};
@@ -116,6 +136,9 @@ TEST_P(UncarriableField, IsRefused) {
   JobParameters inFolder = ExampleJob();
   inFolder.saveFolder = GetParam();
   EXPECT_FALSE(EncodeJob(inFolder).has_value());
+  JobParameters inTarget = ExampleJob();
+  inTarget.targetName = GetParam();
+  EXPECT_FALSE(EncodeJob(inTarget).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UncarriableField,
@@ -138,8 +161,25 @@ TEST_P(DecodeJobString, Fields) {
 JobParameters Job(std::int32_t row, bool resize, bool keepAspect, std::int32_t quality,
                   std::int32_t maxHeight, std::int32_t maxWidth, Text saveFolder,
                   std::uint32_t resultBox, Text sourcePath, std::int32_t resultLock) {
-  return JobParameters{row,      resize,    keepAspect,         quality,    maxHeight,
-                       maxWidth, saveFolder, resultBox, sourcePath, resultLock};
+  JobParameters job;
+  job.row = row;
+  job.resize = resize;
+  job.keepAspect = keepAspect;
+  job.quality = quality;
+  job.maxHeight = maxHeight;
+  job.maxWidth = maxWidth;
+  job.saveFolder = std::move(saveFolder);
+  job.resultBox = resultBox;
+  job.sourcePath = std::move(sourcePath);
+  job.resultLock = resultLock;
+  return job;
+}
+
+JobParameters With13(JobParameters job, bool keepMetadata, bool keepLarger, Text targetName) {
+  job.keepMetadata = keepMetadata;
+  job.keepLarger = keepLarger;
+  job.targetName = std::move(targetName);
+  return job;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,6 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Job(0, false, false, 0, 0, 0, "", 0, "", 9)},
         DecodeCase{"ExtraFieldsIgnored", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}x{|}y",
                    Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3)},
+        DecodeCase{"LaterFields",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真{|}假{|}b_1.jpg{|}more",
+                   With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false,
+                          "b_1.jpg")},
+        DecodeCase{"ElevenFields", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真",
+                   With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false, "")},
         DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",
                    Job(1, false, false, 80, 0, 0, "/o/", 5, "/a.png", 3)},
         DecodeCase{"NumbersByTheTextRule",

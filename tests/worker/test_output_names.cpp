@@ -54,4 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "/out/照片.二.png"}),
     [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
 
+// The main program names an output itself when the source's own name would clash.
+TEST(OutputNames, TargetNameReplacesTheSourceName) {
+  EXPECT_EQ(TargetPath("/out/", "/in/a.png", "a_1.jpg"), "/out/a_1.jpg");
+  EXPECT_EQ(IntermediatePath("/out/", "/in/b.JPG", "b_2.jpg"), "/out/b_2.jpg");
+  EXPECT_EQ(IntermediatePath("/out/", "/in/a.png", "a_1.jpg"), "/out/a.png");
+}
+
 }  // namespace
