@@ -12,6 +12,10 @@ enum ConvertResult : std::int32_t {
   kConvertUnsupported = -3,
   kConvertEncodeError = -4,
   kConvertBadParameter = -7,
+  kConvertCannotWrite = -8,   // the target cannot be created or written
+  kConvertDiskFull = -9,      // no space or quota left, or the file is too large
+  kConvertDamaged = -10,      // the decoder found missing or corrupt data
+  kConvertUnreadable = -11,   // the source exists but cannot be opened or read
 };
 
 // Reads the source by content (JPEG, BMP, TIFF, PNG, PCX) and writes a baseline JPEG

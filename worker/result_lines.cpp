@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFieldSeparator = "\t";
 
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 7> kReasons = {{
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 11> kReasons = {{
     {0, "未知错误"},
     {-1, "文件不存在"},
     {-2, "系统资源不足"},
@@ -18,6 +18,10 @@ constexpr std::array<std::pair<std::int32_t, std::string_view>, 7> kReasons = {{
     {-4, "编码时出错"},
     {-6, "编码时系统资源不足"},
     {-7, "编码参数错误"},
+    {-8, "无法写入保存目录"},
+    {-9, "磁盘空间不足"},
+    {-10, "文件已损坏"},
+    {-11, "无法读取文件"},
 }};
 
 }  // namespace

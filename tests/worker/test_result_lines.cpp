@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"MinusFiveUnknown", 4, -5, 0, "4\t失败！原因：未知错误"},
         FormatCase{"EncodingResources", 3, -6, 0, "3\t失败！原因：编码时系统资源不足"},
         FormatCase{"BadParameter", 3, -7, 0, "3\t失败！原因：编码参数错误"},
+        FormatCase{"CannotWrite", 3, -8, 0, "3\t失败！原因：无法写入保存目录"},
+        FormatCase{"DiskFull", 3, -9, 0, "3\t失败！原因：磁盘空间不足"},
+        FormatCase{"Damaged", 3, -10, 0, "3\t失败！原因：文件已损坏"},
+        FormatCase{"Unreadable", 3, -11, 0, "3\t失败！原因：无法读取文件"},
+        FormatCase{"MinusTwelveUnknown", 3, -12, 0, "3\t失败！原因：未知错误"},
         FormatCase{"ZeroUnknown", 3, 0, 0, "3\t失败！原因：未知错误"},
         FormatCase{"TwoUnknown", 5, 2, 99999, "5\t失败！原因：未知错误"},
         FormatCase{"NegativeRow", -8, -1, 0, "-8\t失败！原因：文件不存在"}),
@@ -54,7 +59,7 @@ TEST(FormatResultLine, SuccessMessageBytes) {
 }
 
 TEST(ErrorMessage, UnknownCodes) {
-  for (std::int32_t code : {-5, -8, 1, 2, 2147483647, -2147483647 - 1}) {
+  for (std::int32_t code : {-5, -12, 1, 2, 2147483647, -2147483647 - 1}) {
     EXPECT_EQ(ErrorMessage(code), "未知错误") << code;
   }
 }
