@@ -108,7 +108,12 @@ TEST(JobSettingsStore, CopiesTakenDuringReadingsAreWhole) {
       }
     });
   }
-  for (int i = 0; i < 4000; ++i) ReadJobSettings(i % 2 == 0 ? windowAfter : windowBefore, store);
+  // On a loaded machine the readers may not run at all during a fixed number of
+  // readings: the readings go on until the readers have taken copies amid them.
+  for (int i = 0; i < 4000 || copies.load() < 1000; ++i) {
+    ReadJobSettings(i % 2 == 0 ? windowAfter : windowBefore, store);
+  }
+  ReadJobSettings(windowBefore, store);
   done = true;
   jobs.clear();
   EXPECT_EQ(torn.load(), 0);
