@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
   bj::batch::BatchEngine engine(window.toolkit(), settings, fileList, state,
                                 window.AutoScrollFlag(), worker, kLock, kEngineBox, post.Poster());
   engine.Attach();
-  fileList.Assign(paths);
+  std::vector<bj::batch::ListedFile> listed;
+  for (const bj::Text& path : paths) listed.push_back({path, path});
+  fileList.Assign(std::move(listed));
   std::vector<std::vector<bj::Text>> rows;
   for (int i = 0; i < files; ++i)
     rows.push_back({bj::IntToText(i + 1), paths[static_cast<std::size_t>(i)]});

@@ -13,6 +13,7 @@
 #include "main/batch/job_settings.h"
 #include "main/batch/leftover_workers.h"
 #include "main/batch/result_box_inbox.h"
+#include "main/batch/size_filter.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/toolkit.h"
 #include "platform/file.h"
@@ -145,11 +146,6 @@ Answer Process(const JobEnvironment& environment, const JobSettings& settings, c
 
 }  // namespace
 
-std::int64_t RoundedKilobytes(std::int64_t bytes) {
-  if (bytes < 0) return 0;
-  return bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
-}
-
 void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::string_view text) {
   const std::lock_guard<std::mutex> guard(environment.state.listLock);
   environment.toolkit.SetCell(ui::names::kFileList, row - 1, 2, text);
@@ -157,20 +153,20 @@ void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::strin
 
 void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std::int32_t row) {
   const SlotReturn slot(std::move(slots));
-  const Text path = environment.files.Entry(row);
+  const ListedFile source = environment.files.Entry(row);
   const JobSettings settings = environment.settings.Snapshot();
 
   if (environment.autoScroll.load()) {
     const std::lock_guard<std::mutex> guard(environment.state.listLock);
     environment.toolkit.ScrollToRow(ui::names::kFileList, row - 1);
   }
-  if (settings.sizeFilterOn && RoundedKilobytes(FileSize(path)) < settings.minimumSize) {
+  if (SkippedForSize(settings, source.systemPath)) {
     WriteStatus(environment, row, kStatusNotNeeded);
     return;
   }
   WriteStatus(environment, row, kStatusProcessing);
 
-  const Answer answer = Process(environment, settings, path, row);
+  const Answer answer = Process(environment, settings, source.path, row);
   if (answer.stopped) return;
   if (!answer.line) {
     AtomicCounter::Increment(environment.state.failureCount);

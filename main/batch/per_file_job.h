@@ -56,7 +56,4 @@ void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std
 // Writes a row's status under the list lock.
 void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::string_view text);
 
-// A size in bytes as whole KB, halves rounded up; an unknown size (negative) is 0 KB.
-std::int64_t RoundedKilobytes(std::int64_t bytes);
-
 }  // namespace bj::batch

@@ -135,10 +135,10 @@ class BatchWindowTest : public ::testing::Test {
   // Lists the files as the list filling would: the file list, the list view's rows
   // and an enabled start button.
   void SetRows(const std::vector<std::string>& paths) {
-    std::vector<Text> entries;
+    std::vector<ListedFile> entries;
     std::vector<std::vector<Text>> rows;
     for (const std::string& path : paths) {
-      entries.push_back(path);
+      entries.push_back({path, path});
       rows.push_back({IntToText(static_cast<std::int64_t>(rows.size()) + 1), path});
     }
     files_.Assign(std::move(entries));
