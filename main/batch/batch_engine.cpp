@@ -21,9 +21,11 @@ BatchEngine::BatchEngine(ui::Toolkit& toolkit, JobSettingsStore& settings, FileL
     : toolkit_(toolkit),
       settings_(settings),
       state_(state),
+      targets_(files),
       inbox_(toolkit, resultBox, std::move(post)),
       environment_{.toolkit = toolkit,
                    .files = files,
+                   .targets = targets_,
                    .settings = settings,
                    .state = state,
                    .autoScroll = autoScroll,
@@ -44,6 +46,8 @@ void BatchEngine::Attach() {
 
 void BatchEngine::OnStartClicked() {
   ReadJobSettings(toolkit_, settings_);
+  // The outputs are planned afresh: the list may have changed since the last batch.
+  targets_.Reset();
   state_.successCount.store(0);
   state_.failureCount.store(0);
   if (state_.startRow.load() < 1) state_.startRow.store(1);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "main/batch/batch_targets.h"
 #include "main/batch/dispatcher.h"
 #include "main/batch/leftover_workers.h"
 #include "main/batch/per_file_job.h"
@@ -61,6 +62,7 @@ class BatchEngine {
   BatchState& state_;
 
   std::atomic<bool> stopping_{false};
+  BatchTargets targets_;
   LeftoverWorkers leftovers_;
   ResultBoxInbox inbox_;
   const JobEnvironment environment_;
