@@ -52,7 +52,9 @@ class BatchEngine {
   // Workers still running from a batch cut short by Stop().
   std::size_t LeftoverWorkerCount() { return leftovers_.Count(); }
 
-  // The two click handlers, also for callers that wire the buttons themselves.
+  // The two click handlers, also for callers that wire the buttons themselves. A batch
+  // that would write an output over one of its own source files starts only once the
+  // user has answered 是 to the question about it.
   void OnStartClicked();
   void OnPauseClicked();
 
