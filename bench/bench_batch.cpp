@@ -29,10 +29,13 @@
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/window_thread_post.h"
+#include "tests/platform/process_watch.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
 
 namespace {
+
+using bj::testing::ResidentKb;
 
 namespace names = bj::ui::names;
 
@@ -40,16 +43,6 @@ constexpr std::uint32_t kEngineBox = 91;
 constexpr std::uint32_t kShellBox = 92;
 constexpr std::int32_t kLock = 93;
 constexpr double kLimit = 1.5;
-
-long ResidentKb() {
-  long pages = 0;
-  long resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -144,7 +137,9 @@ int main(int argc, char** argv) {
   bj::batch::BatchEngine engine(window.toolkit(), settings, fileList, state,
                                 window.AutoScrollFlag(), worker, kLock, kEngineBox, post.Poster());
   engine.Attach();
-  fileList.Assign(paths);
+  std::vector<bj::batch::ListedFile> listed;
+  for (const bj::Text& path : paths) listed.push_back({path, path});
+  fileList.Assign(std::move(listed));
   std::vector<std::vector<bj::Text>> rows;
   for (int i = 0; i < files; ++i)
     rows.push_back({bj::IntToText(i + 1), paths[static_cast<std::size_t>(i)]});

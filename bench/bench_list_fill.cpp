@@ -23,22 +23,15 @@
 #include "main/batch/folder_choosers.h"
 #include "main/batch/job_settings.h"
 #include "main/ui/main_window.h"
+#include "tests/platform/process_watch.h"
 
 namespace {
+
+using bj::testing::ResidentKb;
 
 constexpr int kFiles = 10000;
 constexpr double kBudgetMs = 3000;
 constexpr double kStallBudgetMs = 100;
-
-long ResidentKb() {
-  long pages = 0;
-  long resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 struct Run {
   double totalMs = 0;
@@ -132,8 +125,8 @@ int main(int argc, char** argv) {
   std::printf("list fill of %d files through the real window (offscreen)\n", kFiles);
   std::printf("  fill:              %8.1f ms   %.3f x the %.0f ms budget\n", fill.totalMs,
               fill.totalMs / kBudgetMs, kBudgetMs);
-  std::printf("  row-by-row calls:  %8.1f ms   (scaled from %d rows) fill is %.1f x faster\n", baseline.totalMs,
-              kBaselineRows, baseline.totalMs / fill.totalMs);
+  std::printf("  row-by-row calls:  %8.1f ms   (scaled from %d rows) fill is %.1f x faster\n",
+              baseline.totalMs, kBaselineRows, baseline.totalMs / fill.totalMs);
   std::printf("  longest stall:     %8.1f ms   %.3f x the %.0f ms budget (row-by-row: %.1f ms)\n",
               fill.longestStallMs, fill.longestStallMs / kStallBudgetMs, kStallBudgetMs,
               baseline.longestStallMs);

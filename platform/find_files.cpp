@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/file.h"
+#include "platform/file_names.h"
 
 namespace bj {
 
@@ -40,9 +41,9 @@ bool IsFolder(DIR* dir, const dirent& entry) {
 
 }  // namespace
 
-std::vector<std::vector<Text>> FindFiles(std::string_view folder,
-                                         std::span<const std::string_view> extensions) {
-  std::vector<std::vector<Text>> found(extensions.size());
+std::vector<std::vector<FoundFile>> FindFiles(std::string_view folder,
+                                              std::span<const std::string_view> extensions) {
+  std::vector<std::vector<FoundFile>> found(extensions.size());
   const std::optional<std::string> path = SysPath(folder);
   if (!path) return found;
   const DirHandle dir(::opendir(path->c_str()));
@@ -54,7 +55,7 @@ std::vector<std::vector<Text>> FindFiles(std::string_view folder,
     for (std::size_t e = 0; e < extensions.size(); ++e) {
       if (!HasExtension(name, extensions[e])) continue;
       if (IsFolder(dir.get(), *entry)) break;
-      if (std::optional<Text> text = TextFromUtf8(name)) found[e].push_back(std::move(*text));
+      found[e].push_back({ReadableFileName(name), std::string(name)});
       break;
     }
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,14 +10,21 @@
 
 namespace bj {
 
-// The names (not paths) of the entries directly inside folder that are not folders,
-// whatever else they are (hidden files included), whose extension equals one of
-// extensions without regard to ASCII letter case: "jpg" takes a.jpg and c.JPG but not
-// d.jpeg. One list per extension, in the same order, each in the order the folder's
-// own listing gives (nothing is sorted). The folder is read once, however many
-// extensions are asked for. Names that are not valid UTF-8 cannot be held as program
-// texts and are left out. A folder that cannot be read gives empty lists.
-std::vector<std::vector<Text>> FindFiles(std::string_view folder,
-                                         std::span<const std::string_view> extensions);
+struct FoundFile {
+  Text name;               // as the program shows it (ReadableFileName)
+  std::string systemName;  // the bytes the folder holds it by
+
+  bool operator==(const FoundFile&) const = default;
+};
+
+// The entries directly inside folder that are not folders, whatever else they are
+// (hidden files included), whose extension equals one of extensions without regard
+// to ASCII letter case: "jpg" takes a.jpg and c.JPG but not d.jpeg. One list per
+// extension, in the same order, each in the order the folder's own listing gives
+// (nothing is sorted). The folder is read once, however many extensions are asked
+// for. No name is left out: one that is not UTF-8 comes with a readable form. A folder
+// that cannot be read gives empty lists.
+std::vector<std::vector<FoundFile>> FindFiles(std::string_view folder,
+                                              std::span<const std::string_view> extensions);
 
 }  // namespace bj

@@ -2,6 +2,7 @@
 
 #include "main/batch/batch_state.h"
 #include "main/batch/job_settings.h"
+#include "main/batch/own_source_overwrite.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/toolkit.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::string_view kPaused = "继续";
 constexpr std::string_view kRunning = "暂停";
+constexpr std::string_view kOverwriteQuestion = "保存目录与图片目录相同，原图将被覆盖。是否继续？";
 
 }  // namespace
 
@@ -21,9 +23,11 @@ BatchEngine::BatchEngine(ui::Toolkit& toolkit, JobSettingsStore& settings, FileL
     : toolkit_(toolkit),
       settings_(settings),
       state_(state),
+      targets_(files),
       inbox_(toolkit, resultBox, std::move(post)),
       environment_{.toolkit = toolkit,
                    .files = files,
+                   .targets = targets_,
                    .settings = settings,
                    .state = state,
                    .autoScroll = autoScroll,
@@ -44,6 +48,14 @@ void BatchEngine::Attach() {
 
 void BatchEngine::OnStartClicked() {
   ReadJobSettings(toolkit_, settings_);
+  // The outputs are planned afresh: the list may have changed since the last batch.
+  targets_.Reset();
+  // 否 leaves the window as it was: nothing below has happened yet.
+  if (WouldOverwriteOwnSource(environment_.files, settings_.Snapshot(), state_.startRow.load(),
+                              targets_) &&
+      !toolkit_.AskYesNo(kOverwriteQuestion)) {
+    return;
+  }
   state_.successCount.store(0);
   state_.failureCount.store(0);
   if (state_.startRow.load() < 1) state_.startRow.store(1);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "main/batch/batch_targets.h"
 #include "main/batch/dispatcher.h"
 #include "main/batch/leftover_workers.h"
 #include "main/batch/per_file_job.h"
@@ -51,7 +52,9 @@ class BatchEngine {
   // Workers still running from a batch cut short by Stop().
   std::size_t LeftoverWorkerCount() { return leftovers_.Count(); }
 
-  // The two click handlers, also for callers that wire the buttons themselves.
+  // The two click handlers, also for callers that wire the buttons themselves. A batch
+  // that would write an output over one of its own source files starts only once the
+  // user has answered 是 to the question about it.
   void OnStartClicked();
   void OnPauseClicked();
 
@@ -61,6 +64,7 @@ class BatchEngine {
   BatchState& state_;
 
   std::atomic<bool> stopping_{false};
+  BatchTargets targets_;
   LeftoverWorkers leftovers_;
   ResultBoxInbox inbox_;
   const JobEnvironment environment_;

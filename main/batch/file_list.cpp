@@ -3,27 +3,27 @@
 namespace bj::batch {
 
 void FileList::Clear() {
-  std::vector<Text> released;
+  std::vector<ListedFile> released;
   {
     std::lock_guard lock(mutex_);
-    released.swap(paths_);
+    released.swap(files_);
   }
 }
 
-void FileList::Assign(std::vector<Text> paths) {
+void FileList::Assign(std::vector<ListedFile> files) {
   std::lock_guard lock(mutex_);
-  paths_ = std::move(paths);
+  files_ = std::move(files);
 }
 
 std::int32_t FileList::Count() const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::int32_t>(paths_.size());
+  return static_cast<std::int32_t>(files_.size());
 }
 
-Text FileList::Entry(std::int32_t row) const {
+ListedFile FileList::Entry(std::int32_t row) const {
   std::lock_guard lock(mutex_);
-  if (row < 1 || static_cast<std::size_t>(row) > paths_.size()) return {};
-  return paths_[static_cast<std::size_t>(row) - 1];
+  if (row < 1 || static_cast<std::size_t>(row) > files_.size()) return {};
+  return files_[static_cast<std::size_t>(row) - 1];
 }
 
 }  // namespace bj::batch

@@ -1,6 +1,8 @@
 #include "main/batch/leftover_workers.h"
 
-#include <chrono>
+#include <signal.h>
+
+#include <algorithm>
 #include <system_error>
 
 namespace bj::batch {
@@ -21,12 +23,25 @@ LeftoverWorkers::~LeftoverWorkers() {
   changed_.notify_all();
   if (reaper_.joinable()) reaper_.join();
   ReapEnded();
-  for (ChildProcess& child : children_) child.Disown();
+  for (Leftover& leftover : children_) {
+    if (!leftover.afterEnd) {
+      leftover.child.Disown();
+      continue;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(leftover.deadline - Clock::now());
+    if (!leftover.child.Wait(std::max(left, std::chrono::milliseconds(0)))) {
+      leftover.child.Kill(SIGKILL);
+      leftover.child.Wait();
+    }
+    leftover.afterEnd();
+  }
 }
 
-void LeftoverWorkers::Adopt(ChildProcess child) {
+void LeftoverWorkers::Adopt(ChildProcess child, std::function<void()> afterEnd,
+                            Clock::time_point deadline) {
   const std::lock_guard<std::mutex> guard(mutex_);
-  children_.push_back(std::move(child));
+  children_.push_back({std::move(child), std::move(afterEnd), deadline});
   if (!reaper_.joinable() && !shuttingDown_) {
     try {
       reaper_ = std::thread(&LeftoverWorkers::ReapUntilShutdown, this);
@@ -56,7 +71,11 @@ void LeftoverWorkers::ReapUntilShutdown() {
 }
 
 void LeftoverWorkers::ReapEnded() {
-  std::erase_if(children_, [](ChildProcess& child) { return child.TryWait().has_value(); });
+  std::erase_if(children_, [](Leftover& leftover) {
+    if (!leftover.child.TryWait()) return false;
+    if (leftover.afterEnd) leftover.afterEnd();
+    return true;
+  });
 }
 
 }  // namespace bj::batch

@@ -1,12 +1,11 @@
 #include "main/batch/list_filling.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "main/batch/file_list.h"
+#include "main/batch/picture_listing.h"
 #include "main/ui/toolkit.h"
-#include "platform/find_files.h"
 
 namespace bj::batch {
 
@@ -14,6 +13,10 @@ namespace {
 
 constexpr std::string_view kStartButton = "按钮开始";
 constexpr std::string_view kListView = "超级列表框1";
+// Lies beneath the list view, so it is seen while the list view is hidden.
+constexpr std::string_view kListLabel = "透明标签4";
+constexpr std::string_view kListBeingBuilt = "列表正在创建数据。。。";
+constexpr std::string_view kNoPictures = "没有找到图片";
 
 // Rows handed to the window thread per call: few enough that the window stays
 // responsive between calls, many enough that ten thousand files need only a few dozen
@@ -28,16 +31,13 @@ bool FillFileList(ui::Toolkit& toolkit, FileList& files, std::string_view folder
   toolkit.SetEnabled(kStartButton, false);
   toolkit.SetText(kStartButton, "正在枚举文件到列表..");
 
-  constexpr std::array<std::string_view, 2> kExtensions = {"jpg", "png"};
-  std::vector<Text> paths;
-  for (const std::vector<Text>& names : FindFiles(folder, kExtensions)) {
-    for (const Text& name : names) paths.push_back(Text(folder) + name);
-  }
-  const std::size_t count = paths.size();
+  std::vector<ListedFile> listed = ListPictures(folder);
+  const std::size_t count = listed.size();
   if (stop) return false;
 
   // While the list view is hidden, the label beneath it tells the user the list is
   // being built, and the view does not repaint for every row.
+  toolkit.SetText(kListLabel, kListBeingBuilt);
   toolkit.SetVisible(kListView, false);
   std::vector<std::vector<Text>> rows;
   rows.reserve(std::min(count, kRowsPerCall));
@@ -45,14 +45,19 @@ bool FillFileList(ui::Toolkit& toolkit, FileList& files, std::string_view folder
     if (stop) return false;
     rows.clear();
     const std::size_t end = std::min(count, first + kRowsPerCall);
-    for (std::size_t i = first; i < end; ++i) rows.push_back({IntToText(i + 1), paths[i]});
+    for (std::size_t i = first; i < end; ++i) rows.push_back({IntToText(i + 1), listed[i].path});
     toolkit.AppendRows(kListView, rows);
   }
-  files.Assign(std::move(paths));
+  files.Assign(std::move(listed));
   if (stop) return false;
 
-  toolkit.SetVisible(kListView, true);
-  if (count >= 1) toolkit.SetEnabled(kStartButton, true);
+  if (count >= 1) {
+    toolkit.SetVisible(kListView, true);
+    toolkit.SetEnabled(kStartButton, true);
+  } else {
+    // The label says so where the list would stand.
+    toolkit.SetText(kListLabel, kNoPictures);
+  }
   toolkit.SetText(kStartButton, "开始处理");
   return true;
 }

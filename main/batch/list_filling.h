@@ -12,11 +12,12 @@ namespace bj::batch {
 
 class FileList;
 
-// Every *.jpg and then every *.png file directly inside folder (a text ending in "/")
-// goes into files as folder + name, and into the list view as row r with r in column 0
-// and the path in column 1; the start button is enabled when at least one file was
-// found. Runs on its own thread; each control write is carried out by the window
-// thread while this one waits. Stops early, returning false, once stop is raised: the
+// The pictures directly inside folder (a text ending in "/"; picture_listing.h) go into
+// files, and into the list view as row r with r in column 0 and the path in column 1;
+// the start button is enabled when at least one file was found. A folder without a
+// picture leaves the list view hidden, and the label beneath it says "没有找到图片".
+// Runs on its own thread; each control write is carried out by the window thread while
+// this one waits. Stops early, returning false, once stop is raised: the
 // list view may then hold part of the rows, the start button stays disabled and the
 // list view hidden for the next filling to put right.
 bool FillFileList(ui::Toolkit& toolkit, FileList& files, std::string_view folder,

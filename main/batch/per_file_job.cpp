@@ -3,22 +3,28 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "main/batch/atomic_counter.h"
 #include "main/batch/batch_state.h"
+#include "main/batch/batch_targets.h"
 #include "main/batch/embedded_worker.h"
 #include "main/batch/file_list.h"
 #include "main/batch/job_settings.h"
 #include "main/batch/leftover_workers.h"
 #include "main/batch/result_box_inbox.h"
+#include "main/batch/size_filter.h"
+#include "main/batch/staged_output.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/toolkit.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/processor_affinity.h"
 #include "platform/result_lock.h"
+#include "platform/system_paths.h"
 #include "worker/job_protocol.h"
 #include "worker/result_lines.h"
 
@@ -46,6 +52,11 @@ struct Answer {
 };
 
 const Answer kStopped{.stopped = true, .line = std::nullopt};
+
+// A failure that the main program finds itself, shown as a worker's reason would be.
+Answer Failed(std::string_view status) {
+  return {.stopped = false, .line = worker::ResultLine{.line = {}, .message = Text(status)}};
+}
 
 // A line of this row already in the box can only be an answer that came too late for
 // an earlier job, or one kept from an earlier run: it must not pass for this one's.
@@ -87,9 +98,10 @@ ChildProcess StartWorker(const JobEnvironment& environment, const Text& job) {
 // Looks into the box whenever a line arrives, and at least every poll interval, for as
 // long as the worker lives; once it has ended, one look more decides, since a worker
 // ends only after its line is in the box (or lost for good). The job ends only with
-// its worker, so a batch never has more workers than job slots.
+// its worker, so a batch never has more workers than job slots. A worker left running
+// when the window closes takes afterLeftoverEnds with it, for when it has ended.
 Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::int32_t row,
-                   std::uint64_t seen) {
+                   std::uint64_t seen, std::function<void()> afterLeftoverEnds) {
   const auto deadline = Clock::now() + environment.workerTimeLimit;
   Answer answer;
   for (;;) {
@@ -104,7 +116,7 @@ Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::
     }
     seen = environment.inbox.Generation();
     if (environment.stopping.load()) {
-      environment.leftovers.Adopt(std::move(child));
+      environment.leftovers.Adopt(std::move(child), std::move(afterLeftoverEnds), deadline);
       return kStopped;
     }
     bool ended = child.TryWait().has_value();
@@ -118,8 +130,11 @@ Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::
   }
 }
 
-Answer Process(const JobEnvironment& environment, const JobSettings& settings, const Text& path,
-               std::int32_t row) {
+// The worker's job for the row, with its own names where they can travel; otherwise
+// with the names of a staged output, which is then kept in staged.
+std::optional<Text> EncodeJobFor(const JobEnvironment& environment, const JobSettings& settings,
+                                 const ListedFile& source, std::int32_t row,
+                                 const OutputTarget& target, std::optional<StagedOutput>& staged) {
   worker::JobParameters job;
   job.row = row;
   job.resize = settings.resize;
@@ -129,10 +144,36 @@ Answer Process(const JobEnvironment& environment, const JobSettings& settings, c
   job.maxWidth = settings.maxWidth;
   job.saveFolder = settings.saveFolder;
   job.resultBox = environment.state.resultBox.load();
-  job.sourcePath = path;
+  job.sourcePath = source.path;
   job.resultLock = environment.resultLock;
-  // A path that cannot travel in a job would reach the worker cut off.
-  const std::optional<Text> encoded = worker::EncodeJob(job);
+  // A name that is not UTF-8 has no program text that leads back to it, and "{|}" in a
+  // name or folder would reach the worker cut off: EncodeJob refuses it.
+  const std::optional<Text> targetName = TextFromUtf8(target.name);
+  if (targetName && SysPath(source.path) == source.systemPath) {
+    job.targetName = *targetName;
+    if (std::optional<Text> encoded = worker::EncodeJob(job)) return encoded;
+  }
+  std::optional<StagedOutput> prepared = StagedOutput::Prepare(source.systemPath, target);
+  if (!prepared) return std::nullopt;
+  staged.emplace(std::move(*prepared));
+  job.sourcePath = staged->sourcePath();
+  job.saveFolder = staged->saveFolder();
+  job.targetName = staged->targetName();
+  return worker::EncodeJob(job);
+}
+
+Answer Process(const JobEnvironment& environment, const JobSettings& settings,
+               const ListedFile& source, std::int32_t row) {
+  const std::optional<std::string> saveFolder = SysPath(settings.saveFolder);
+  if (!saveFolder) return {};
+  const OutputTarget target = environment.targets.For(row, *saveFolder);
+  // A save folder typed into the box that does not exist yet is made (with its parents)
+  // when the first row that writes there starts; the worker itself never makes folders.
+  if (!sys::MakeFolders(target.folder)) return Failed(kStatusCannotWriteSaveFolder);
+
+  std::optional<StagedOutput> staging;
+  const std::optional<Text> encoded =
+      EncodeJobFor(environment, settings, source, row, target, staging);
   if (!encoded) return {};
 
   RemoveStaleLines(environment, row);
@@ -140,15 +181,20 @@ Answer Process(const JobEnvironment& environment, const JobSettings& settings, c
   const std::uint64_t seen = environment.inbox.Generation();
   ChildProcess child = StartWorker(environment, *encoded);
   if (!child.started()) return {};
-  return AwaitAnswer(environment, child, row, seen);
+  if (!staging) return AwaitAnswer(environment, child, row, seen, {});
+
+  // A worker left running writes its output whole or not at all, so an output that is
+  // there once it has ended is complete and gets its right name.
+  const auto staged = std::make_shared<StagedOutput>(std::move(*staging));
+  Answer answer = AwaitAnswer(environment, child, row, seen, [staged] { staged->Publish(); });
+  if (answer.stopped) return answer;
+  if (answer.line && worker::IsSuccessMessage(answer.line->message) && !staged->Publish()) {
+    return Failed(kStatusCannotWriteSaveFolder);
+  }
+  return answer;
 }
 
 }  // namespace
-
-std::int64_t RoundedKilobytes(std::int64_t bytes) {
-  if (bytes < 0) return 0;
-  return bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
-}
 
 void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::string_view text) {
   const std::lock_guard<std::mutex> guard(environment.state.listLock);
@@ -157,20 +203,20 @@ void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::strin
 
 void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std::int32_t row) {
   const SlotReturn slot(std::move(slots));
-  const Text path = environment.files.Entry(row);
+  const ListedFile source = environment.files.Entry(row);
   const JobSettings settings = environment.settings.Snapshot();
 
   if (environment.autoScroll.load()) {
     const std::lock_guard<std::mutex> guard(environment.state.listLock);
     environment.toolkit.ScrollToRow(ui::names::kFileList, row - 1);
   }
-  if (settings.sizeFilterOn && RoundedKilobytes(FileSize(path)) < settings.minimumSize) {
+  if (SkippedForSize(settings, source.systemPath)) {
     WriteStatus(environment, row, kStatusNotNeeded);
     return;
   }
   WriteStatus(environment, row, kStatusProcessing);
 
-  const Answer answer = Process(environment, settings, path, row);
+  const Answer answer = Process(environment, settings, source, row);
   if (answer.stopped) return;
   if (!answer.line) {
     AtomicCounter::Increment(environment.state.failureCount);

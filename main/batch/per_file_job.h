@@ -18,6 +18,7 @@ class Toolkit;
 namespace bj::batch {
 
 struct BatchState;
+class BatchTargets;
 class FileList;
 class JobSettingsStore;
 class LeftoverWorkers;
@@ -27,6 +28,9 @@ class ResultBoxInbox;
 inline constexpr std::string_view kStatusNotNeeded = "  不需要处理！";
 inline constexpr std::string_view kStatusProcessing = "正在处理。。。";
 inline constexpr std::string_view kStatusUnknownFailure = "失败！未知原因";
+// The save folder is missing and cannot be made (the worker's reason for a target it
+// cannot write).
+inline constexpr std::string_view kStatusCannotWriteSaveFolder = "失败！原因：无法写入保存目录";
 
 // How long a worker may take before its job gives up on it and kills it.
 inline constexpr std::chrono::milliseconds kWorkerTimeLimit{std::chrono::minutes(10)};
@@ -37,6 +41,7 @@ inline constexpr std::chrono::milliseconds kPollInterval{500};
 struct JobEnvironment {
   ui::Toolkit& toolkit;
   const FileList& files;
+  BatchTargets& targets;
   const JobSettingsStore& settings;
   BatchState& state;
   const std::atomic<bool>& autoScroll;
@@ -55,8 +60,5 @@ void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std
 
 // Writes a row's status under the list lock.
 void WriteStatus(const JobEnvironment& environment, std::int32_t row, std::string_view text);
-
-// A size in bytes as whole KB, halves rounded up; an unknown size (negative) is 0 KB.
-std::int64_t RoundedKilobytes(std::int64_t bytes);
 
 }  // namespace bj::batch

@@ -1,4 +1,5 @@
 // What the settings controls and the preview group do when the user touches them.
+#include "main/batch/quality_range.h"
 #include "main/preview/preview.h"
 #include "main/preview/preview_paths.h"
 #include "main/ui/main_window_names.h"
@@ -6,11 +7,6 @@
 namespace bj::preview {
 
 namespace names = ui::names;
-namespace {
-
-constexpr std::string_view kDefaultQuality = "60";
-
-}  // namespace
 
 // Only a two-digit quality (10 to 99, the slider's range) moves the slider and
 // previews; "7" on the way to "75" and "100" do neither.
@@ -21,10 +17,13 @@ void Preview::OnQualityTextChanged() {
   PreviewSample();
 }
 
-// Writing the default raises the text-changed event, which previews at that quality.
+// The box keeps what the slider can show: an empty or one-digit text becomes the
+// default, a number outside 10 to 99 the nearest end. Writing the settled text raises
+// the text-changed event, which previews at that quality.
 void Preview::OnQualityLostFocus() {
-  if (toolkit_.GetText(names::kQualityBox).size() >= 2) return;
-  toolkit_.SetText(names::kQualityBox, kDefaultQuality);
+  const Text settled = batch::SettledQualityText(toolkit_.GetText(names::kQualityBox));
+  if (settled == toolkit_.GetText(names::kQualityBox)) return;
+  toolkit_.SetText(names::kQualityBox, settled);
   toolkit_.SetSliderPosition(names::kQualitySlider,
                              TextToInt(toolkit_.GetText(names::kQualityBox)));
 }

@@ -59,6 +59,9 @@ void Application::OnCreated() {
   toolkit.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
 
   LoadSettings(toolkit, settingsPath_);
+  // A quality stored outside what the slider can show (typed by hand into the file, or
+  // kept by an older version) would fail every file: it settles as leaving the box does.
+  preview_->OnQualityLostFocus();
 
   // Through a temporary file and a rename: workers of another copy that still run
   // from the old file keep it.

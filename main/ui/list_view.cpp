@@ -1,11 +1,39 @@
 #include "main/ui/list_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "main/ui/qt_text.h"
 
 namespace bj::ui {
+
+namespace {
+
+// The columns keep their widths, so a long status or path is cut short in its cell; its
+// tooltip then shows it whole.
+class WholeTextTips final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty() && sizeHint(option, index).width() > option.rect.width()) {
+      QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+};
+
+}  // namespace
 
 ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
     : QTreeWidget(parent), sink_(std::move(sink)) {
@@ -37,6 +65,8 @@ ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
   palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    palette.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(palette);
+
+  setItemDelegate(new WholeTextTips(this));
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include "main/ui/control_factory.h"
@@ -14,6 +16,12 @@
 #include "main/ui/qt_text.h"
 
 namespace bj::ui {
+
+namespace {
+
+constexpr std::string_view kQuestionTitle = "提示";
+
+}  // namespace
 
 QtToolkit::QtToolkit() = default;
 
@@ -59,8 +67,8 @@ void QtToolkit::CreateMainWindow(const WindowLayout& layout) {
 
   menus_.clear();
   for (const MenuLayout& menu : layout.menus) {
-    auto* popup = new bj::ui::PopupMenu(menu, main_,
-                                        [this](const Text& item) { Raise(item, Event::Selected, 0); });
+    auto* popup = new bj::ui::PopupMenu(
+        menu, main_, [this](const Text& item) { Raise(item, Event::Selected, 0); });
     menus_.emplace_back(Text(menu.name), popup);
   }
   main_->CentreOnScreen();
@@ -83,6 +91,8 @@ void QtToolkit::MainWindowClosing() {
   // do work that they would otherwise hold up, and they must not touch what follows.
   gate_.Close();
   CloseSecondWindow();
+  // A question still open is answered 否, so its handler ends with the window.
+  if (question_) question_->reject();
   Raise(kMainWindow, Event::WillBeDestroyed, 0);
   controls_.clear();
   menus_.clear();
@@ -166,8 +176,8 @@ std::uint32_t QtToolkit::WindowHandle(std::string_view control) {
   return gate_.Call([&]() -> std::uint32_t {
     // Unique within the machine while the program runs: the process id in the high
     // bits (process ids stay below 2^23), the control's place in the low byte.
-    const auto process =
-        static_cast<std::uint32_t>(QCoreApplication::applicationPid() & 0x7FFFFF) << 8;
+    const auto process = static_cast<std::uint32_t>(QCoreApplication::applicationPid() & 0x7FFFFF)
+                         << 8;
     if (control == kMainWindow) return main_ ? process : 0;
     if (control == kSecondWindow) return second_ ? process | 0xFF : 0;
     for (std::size_t i = 0; i < controls_.size() && i < 0xFE; ++i) {
@@ -213,9 +223,28 @@ Text QtToolkit::BrowseFolder(std::string_view title) {
   return gate_.Call([&]() -> Text {
     if (!IsMainWindowOpen()) return {};
     if (chooser_) return chooser_(title);
-    return FromQString(
-        QFileDialog::getExistingDirectory(main_, ToQString(title), QString(),
-                                          QFileDialog::ShowDirsOnly));
+    return FromQString(QFileDialog::getExistingDirectory(main_, ToQString(title), QString(),
+                                                         QFileDialog::ShowDirsOnly));
+  });
+}
+
+bool QtToolkit::AskYesNo(std::string_view question) {
+  return gate_.Call([&] {
+    if (!IsMainWindowOpen() || question_) return false;
+    // On the heap: the window may close while the box waits, and takes it along.
+    auto* box = new QMessageBox(QMessageBox::Question, ToQString(kQuestionTitle),
+                                ToQString(question), QMessageBox::NoButton, main_);
+    question_ = box;
+    const QPushButton* yes = box->addButton(ToQString("是"), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(ToQString("否"), QMessageBox::NoRole);
+    // What the question guards against cannot be undone: Enter and Esc answer 否.
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    box->exec();
+    if (!question_) return false;
+    const bool answer = box->clickedButton() == yes;
+    delete box;
+    return answer;
   });
 }
 

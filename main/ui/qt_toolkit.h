@@ -7,6 +7,7 @@
 // with empty values.
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -106,6 +107,7 @@ class QtToolkit final : public Toolkit {
   void ReplaceSelection(std::string_view control, std::string_view text) override;
   void SetTooltip(std::string_view control, std::string_view text) override;
   Text BrowseFolder(std::string_view title) override;
+  bool AskYesNo(std::string_view question) override;
 
   void LoadSecondWindow(std::string_view caption, int outerWidth, int outerHeight) override;
   bool IsSecondWindowOpen() override;
@@ -134,8 +136,9 @@ class QtToolkit final : public Toolkit {
 
   CallGate gate_;
   QPointer<Form> main_;
-  QPointer<Form> second_;  // null while no second window is open
-  QPointer<Form> closed_;  // the closed main window until Qt deletes it
+  QPointer<Form> second_;       // null while no second window is open
+  QPointer<Form> closed_;       // the closed main window until Qt deletes it
+  QPointer<QDialog> question_;  // the question box while it waits for its answer
   bool closing_ = false;
   std::vector<Entry> controls_;  // layout order
   std::vector<std::pair<Text, QPointer<bj::ui::PopupMenu>>> menus_;

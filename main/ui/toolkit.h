@@ -73,9 +73,9 @@ class Toolkit {
   virtual void SetHeight(std::string_view control, int value) = 0;  // outer height for windows
   virtual int GetSliderPosition(std::string_view control) = 0;
   virtual void SetSliderPosition(std::string_view control, int position) = 0;
-  virtual int GetChecked(std::string_view control) = 0;  // 1 or 0
+  virtual int GetChecked(std::string_view control) = 0;              // 1 or 0
   virtual void SetChecked(std::string_view control, int value) = 0;  // 1 ticks, else clears
-  virtual Bytes GetPicture(std::string_view control) = 0;  // exactly the bytes set
+  virtual Bytes GetPicture(std::string_view control) = 0;            // exactly the bytes set
   virtual void SetPicture(std::string_view control, const Bytes& imageFile) = 0;
   virtual bool IsMenuChecked(std::string_view item) = 0;
   virtual void SetMenuChecked(std::string_view item, bool checked) = 0;
@@ -83,7 +83,7 @@ class Toolkit {
   virtual void SetMenuDisabled(std::string_view item, bool disabled) = 0;
 
   // List view (0-based item indexes).
-  virtual int GetCurrentRow(std::string_view list) = 0;  // -1 when none selected
+  virtual int GetCurrentRow(std::string_view list) = 0;              // -1 when none selected
   virtual void SetCurrentRow(std::string_view list, int index) = 0;  // <0 clears
   virtual int AppendRow(std::string_view list, std::string_view column0) = 0;  // its index
   virtual void SetCell(std::string_view list, int index, int column, std::string_view text) = 0;
@@ -118,6 +118,9 @@ class Toolkit {
   virtual void SetTooltip(std::string_view control, std::string_view text) = 0;
   // Modal folder browser; the chosen folder's path, empty when cancelled.
   virtual Text BrowseFolder(std::string_view title) = 0;
+  // Modal question over the main window with the buttons 是 and 否; true for 是.
+  // Closing the box, or no open window to ask over, answers 否.
+  virtual bool AskYesNo(std::string_view question) = 0;
 
   // The second window: not modal, owned by the main window (it stays above it and
   // closes with it), fixed frame, centred on the screen, closed by Esc. Loading closes

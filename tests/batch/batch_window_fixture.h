@@ -4,7 +4,6 @@
 // worker processes.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,7 @@
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/window_thread_post.h"
+#include "tests/platform/process_watch.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/ui/event_loop_pump.h"
 
@@ -41,27 +40,7 @@ inline constexpr std::int32_t kLock = 4343;
 inline const std::string kFakeWorker = BATCHJPEG_BINARY_DIR "/tests/batch/batch_fake_worker";
 inline const std::string kRealWorker = BATCHJPEG_BINARY_DIR "/worker/Vashtorin";
 
-// Children of this process that have ended but were never reaped.
-inline std::vector<pid_t> ZombieChildren() {
-  std::vector<pid_t> zombies;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return zombies;
-  while (const dirent* entry = ::readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream in("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(stat.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    if (state == 'Z' && parent == ::getpid()) zombies.push_back(pid);
-  }
-  ::closedir(proc);
-  return zombies;
-}
+using bj::testing::ZombieChildren;
 
 class BatchWindowTest : public ::testing::Test {
  protected:
@@ -135,10 +114,10 @@ class BatchWindowTest : public ::testing::Test {
   // Lists the files as the list filling would: the file list, the list view's rows
   // and an enabled start button.
   void SetRows(const std::vector<std::string>& paths) {
-    std::vector<Text> entries;
+    std::vector<ListedFile> entries;
     std::vector<std::vector<Text>> rows;
     for (const std::string& path : paths) {
-      entries.push_back(path);
+      entries.push_back({path, path});
       rows.push_back({IntToText(static_cast<std::int64_t>(rows.size()) + 1), path});
     }
     files_.Assign(std::move(entries));

@@ -128,6 +128,7 @@ class FakeToolkit : public ui::Toolkit {
     browseAnswers_.pop_front();
     return answer;
   }
+  bool AskYesNo(std::string_view) override { return false; }
   void LoadSecondWindow(std::string_view, int, int) override {}
   bool IsSecondWindowOpen() override { return false; }
   void CloseSecondWindow() override {}

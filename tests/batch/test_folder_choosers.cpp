@@ -1,9 +1,6 @@
-#include "main/batch/folder_choosers.h"
-
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "main/batch/file_list.h"
+#include "main/batch/folder_choosers.h"
 #include "main/batch/job_settings.h"
 #include "tests/batch/fake_toolkit.h"
 
@@ -85,11 +83,11 @@ TEST_P(SeparatorTest, PictureFolderEndsInOneSlashAndFillsAnEmptySaveFolder) {
   }  // stops the listing of whatever folder that was
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, SeparatorTest,
-                         ::testing::Values(SeparatorCase{"/nonexistent/pics", "/nonexistent/pics/"},
-                                           SeparatorCase{"/nonexistent/pics/", "/nonexistent/pics/"},
-                                           SeparatorCase{"/", "/"},
-                                           SeparatorCase{"", "/"}));  // cancelled
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SeparatorTest,
+    ::testing::Values(SeparatorCase{"/nonexistent/pics", "/nonexistent/pics/"},
+                      SeparatorCase{"/nonexistent/pics/", "/nonexistent/pics/"},
+                      SeparatorCase{"/", "/"}, SeparatorCase{"", "/"}));  // cancelled
 
 TEST_F(FolderChoosersTest, KeepsAChosenSaveFolder) {
   window_.SetText("编辑框保存目录", "/out/");
@@ -101,23 +99,24 @@ TEST_F(FolderChoosersTest, KeepsAChosenSaveFolder) {
   EXPECT_EQ(settings_.Snapshot().pictureFolder, root_ + "/pics/");
 }
 
-TEST_F(FolderChoosersTest, ListsJpgThenPngAsNumberedRowsWithFullPaths) {
-  const Text folder = MakeFolder("pics", {"b.PNG", "a.jpg", "c.JPG", "d.jpeg"}) + "/";
+TEST_F(FolderChoosersTest, ListsJpegsThenPngsAsNumberedRowsWithFullPaths) {
+  const Text folder = MakeFolder("pics", {"b.PNG", "a.jpg", "c.JPG", "d.jpeg", "e.gif"}) + "/";
   window_.AnswerBrowser(folder);
   choosers_.ChoosePictureFolder();
   WaitForList();
 
-  ASSERT_EQ(files_.Count(), 3);
-  EXPECT_EQ(files_.Entry(3), folder + "b.PNG");
+  ASSERT_EQ(files_.Count(), 4);
+  EXPECT_EQ(files_.Entry(3), (ListedFile{folder + "d.jpeg", folder + "d.jpeg"}));
+  EXPECT_EQ(files_.Entry(4).path, folder + "b.PNG");
   const auto rows = window_.Rows();
-  ASSERT_EQ(rows.size(), 3u);
-  for (int r = 1; r <= 3; ++r) {
+  ASSERT_EQ(rows.size(), 4u);
+  for (int r = 1; r <= 4; ++r) {
     EXPECT_EQ(rows[r - 1].cells[0], IntToText(r));
-    EXPECT_EQ(rows[r - 1].cells[1], files_.Entry(r));
+    EXPECT_EQ(rows[r - 1].cells[1], files_.Entry(r).path);
     EXPECT_EQ(rows[r - 1].cells[2], "");
   }
-  EXPECT_EQ(files_.Entry(0), "");
-  EXPECT_EQ(files_.Entry(4), "");
+  EXPECT_EQ(files_.Entry(0), ListedFile{});
+  EXPECT_EQ(files_.Entry(5), ListedFile{});
   EXPECT_TRUE(window_.IsVisible("超级列表框1"));
   EXPECT_TRUE(window_.IsEnabled("按钮开始"));
   EXPECT_EQ(window_.GetText("按钮开始"), "开始处理");
@@ -127,7 +126,7 @@ TEST_F(FolderChoosersTest, ListsJpgThenPngAsNumberedRowsWithFullPaths) {
   EXPECT_EQ(window_.RowsAddedUnderOtherCaption(), 0);
 }
 
-TEST_F(FolderChoosersTest, EmptyFolderAfterAFilledOneLeavesStartDisabled) {
+TEST_F(FolderChoosersTest, FolderWithoutPicturesAfterAFilledOneSaysSoAndLeavesStartDisabled) {
   window_.AnswerBrowser(MakeFolder("full", {"a.jpg"}));
   choosers_.ChoosePictureFolder();
   WaitForList();
@@ -138,9 +137,18 @@ TEST_F(FolderChoosersTest, EmptyFolderAfterAFilledOneLeavesStartDisabled) {
   WaitForList();
   EXPECT_EQ(files_.Count(), 0);
   EXPECT_TRUE(window_.Rows().empty());
-  EXPECT_TRUE(window_.IsVisible("超级列表框1"));
+  // The label beneath the hidden list view says so where the list stands.
+  EXPECT_FALSE(window_.IsVisible("超级列表框1"));
+  EXPECT_EQ(window_.GetText("透明标签4"), "没有找到图片");
   EXPECT_FALSE(window_.IsEnabled("按钮开始"));
   EXPECT_EQ(window_.GetText("按钮开始"), "开始处理");
+
+  // The next folder with pictures shows its list again.
+  window_.AnswerBrowser(MakeFolder("again", {"b.jpg"}));
+  choosers_.ChoosePictureFolder();
+  WaitForList();
+  EXPECT_TRUE(window_.IsVisible("超级列表框1"));
+  EXPECT_TRUE(window_.IsEnabled("按钮开始"));
 }
 
 // The folder button stays usable while a list is being built; whatever the timing,

@@ -1,13 +1,12 @@
 // The folder buttons and the list filling driven through the real main window, as a
 // user clicks them; only the modal folder browser is answered by the test.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -94,26 +93,28 @@ TEST_F(ChoosersWindowTest, ChosenFolderFillsTheListRowByRow) {
   ASSERT_EQ(toolkit().RowCount("超级列表框1"), 41);
   for (int r = 1; r <= 41; ++r) {
     ASSERT_EQ(toolkit().GetCell("超级列表框1", r - 1, 0), IntToText(r));
-    ASSERT_EQ(toolkit().GetCell("超级列表框1", r - 1, 1), files_.Entry(r));
+    ASSERT_EQ(toolkit().GetCell("超级列表框1", r - 1, 1), files_.Entry(r).path);
   }
-  EXPECT_EQ(files_.Entry(41), folder + "b.PNG");  // after every JPG
+  EXPECT_EQ(files_.Entry(41).path, folder + "b.PNG");  // after every JPG
   EXPECT_TRUE(toolkit().IsVisible("超级列表框1"));
   EXPECT_TRUE(toolkit().IsEnabled("按钮开始"));
   EXPECT_EQ(toolkit().GetText("按钮开始"), "开始处理");
 }
 
-TEST_F(ChoosersWindowTest, FolderWithoutPicturesLeavesStartDisabled) {
+TEST_F(ChoosersWindowTest, FolderWithoutPicturesSaysSoWhereTheListStands) {
   answer_ = MakeFolder("full", 3);
   Click("按钮图片目录");
   PumpUntilListed();
-  answer_ = MakeFolder("empty", 0, "d.jpeg");
+  answer_ = MakeFolder("empty", 0, "d.gif");
   Click("按钮图片目录");
   PumpUntilListed();
   EXPECT_EQ(toolkit().RowCount("超级列表框1"), 0);
   EXPECT_EQ(files_.Count(), 0);
   EXPECT_FALSE(toolkit().IsEnabled("按钮开始"));
   EXPECT_EQ(toolkit().GetText("按钮开始"), "开始处理");
-  EXPECT_TRUE(toolkit().IsVisible("超级列表框1"));
+  EXPECT_FALSE(toolkit().IsVisible("超级列表框1"));
+  EXPECT_TRUE(toolkit().IsVisible("透明标签4"));
+  EXPECT_EQ(toolkit().GetText("透明标签4"), "没有找到图片");
 }
 
 TEST_F(ChoosersWindowTest, CancelledSaveBrowserLeavesASlash) {
@@ -141,7 +142,8 @@ TEST_F(ChoosersWindowTest, SettingsCopiedDuringReadingsAreWhole) {
     toolkit().SetText("编辑框保存目录", folder);
     toolkit().SetChecked("选择框修改尺寸", ticked);
     toolkit().SetChecked("选择框保持宽高比例", ticked);
-    for (const char* box : {"编辑框文件大小", "编辑框图像质量", "编辑框最大高度", "编辑框最大宽度"}) {
+    for (const char* box :
+         {"编辑框文件大小", "编辑框图像质量", "编辑框最大高度", "编辑框最大宽度"}) {
       toolkit().SetText(box, number);
     }
   };

@@ -10,6 +10,7 @@
 
 #include "main/batch/embedded_worker.h"
 #include "main/batch/per_file_job.h"
+#include "main/batch/size_filter.h"
 #include "platform/processor_affinity.h"
 #include "tests/batch/batch_window_fixture.h"
 

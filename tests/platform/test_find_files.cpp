@@ -1,11 +1,8 @@
-#include "platform/find_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -13,10 +10,19 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/find_files.h"
+
 namespace bj {
 namespace {
 
 constexpr std::array<std::string_view, 2> kPictures = {"jpg", "png"};
+
+// The names as the folder holds them.
+std::vector<std::string> SystemNames(const std::vector<FoundFile>& found) {
+  std::vector<std::string> names;
+  for (const FoundFile& file : found) names.push_back(file.systemName);
+  return names;
+}
 
 // A fresh folder per test, named in the file system's own (UTF-8) terms; the
 // program's text form of it ends in "/".
@@ -41,12 +47,12 @@ class FindFilesTest : public ::testing::Test {
   Text Folder() const { return *TextFromUtf8(dir_ + "/"); }
 
   // The names of the folder as readdir gives them, keeping only those of wanted.
-  std::vector<Text> ListingOrder(const std::vector<std::string>& wanted) const {
-    std::vector<Text> names;
+  std::vector<std::string> ListingOrder(const std::vector<std::string>& wanted) const {
+    std::vector<std::string> names;
     DIR* dir = ::opendir(dir_.c_str());
     while (const dirent* entry = ::readdir(dir)) {
       for (const std::string& name : wanted) {
-        if (name == entry->d_name) names.push_back(*TextFromUtf8(name));
+        if (name == entry->d_name) names.push_back(name);
       }
     }
     ::closedir(dir);
@@ -57,14 +63,14 @@ class FindFilesTest : public ::testing::Test {
 };
 
 TEST_F(FindFilesTest, JpgInAnyCaseThenPngInListingOrderButNotJpeg) {
-  for (const char* name : {"b.PNG", "a.jpg", "c.JPG", "d.jpeg", "e.Jpg", "f.gif", "jpg",
-                           "g.jpg.bak", "h.pNg"}) {
+  for (const char* name :
+       {"b.PNG", "a.jpg", "c.JPG", "d.jpeg", "e.Jpg", "f.gif", "jpg", "g.jpg.bak", "h.pNg"}) {
     MakeFile(name);
   }
   const auto found = FindFiles(Folder(), kPictures);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0], ListingOrder({"a.jpg", "c.JPG", "e.Jpg"}));
-  EXPECT_EQ(found[1], ListingOrder({"b.PNG", "h.pNg"}));
+  EXPECT_EQ(SystemNames(found[0]), ListingOrder({"a.jpg", "c.JPG", "e.Jpg"}));
+  EXPECT_EQ(SystemNames(found[1]), ListingOrder({"b.PNG", "h.pNg"}));
 }
 
 TEST_F(FindFilesTest, KeepsTheListingOrderOfManyFiles) {
@@ -73,7 +79,7 @@ TEST_F(FindFilesTest, KeepsTheListingOrderOfManyFiles) {
     names.push_back("p" + std::to_string(i) + (i % 3 == 0 ? ".JPG" : ".jpg"));
     MakeFile(names.back());
   }
-  EXPECT_EQ(FindFiles(Folder(), kPictures)[0], ListingOrder(names));
+  EXPECT_EQ(SystemNames(FindFiles(Folder(), kPictures)[0]), ListingOrder(names));
 }
 
 TEST_F(FindFilesTest, SkipsFoldersAndNeverEntersThem) {
@@ -84,7 +90,7 @@ TEST_F(FindFilesTest, SkipsFoldersAndNeverEntersThem) {
   ASSERT_EQ(::symlink("sub", (dir_ + "/link.png").c_str()), 0);
   MakeFile("y.jpg");
   const auto found = FindFiles(Folder(), kPictures);
-  EXPECT_EQ(found[0], std::vector<Text>{"y.jpg"});
+  EXPECT_EQ(SystemNames(found[0]), std::vector<std::string>{"y.jpg"});
   EXPECT_TRUE(found[1].empty());
 }
 
@@ -94,19 +100,27 @@ TEST_F(FindFilesTest, TakesHiddenUnreadableAndLinkedFiles) {
   MakeFile("target.bin");
   ASSERT_EQ(::symlink("target.bin", (dir_ + "/linked.jpg").c_str()), 0);
   ASSERT_EQ(::symlink("missing", (dir_ + "/dangling.jpg").c_str()), 0);
-  EXPECT_EQ(FindFiles(Folder(), kPictures)[0],
+  EXPECT_EQ(SystemNames(FindFiles(Folder(), kPictures)[0]),
             ListingOrder({".hidden.jpg", "locked.jpg", "linked.jpg", "dangling.jpg"}));
 }
 
-TEST_F(FindFilesTest, GivesNamesAsProgramTextsAndSkipsInvalidUtf8) {
-  const std::string photo = "\xe7\x85\xa7\xe7\x89\x87.jpg";  // 照片.jpg as the disk has it
-  MakeFile(photo);
-  MakeFile("bad\xff\xfe.jpg");
-  MakeFile("ok.jpg");
+// Every name comes with the bytes to find the file by, and a form the program can show:
+// a UTF-8 name converted, a GBK name (from an archive made on Chinese Windows) as it is,
+// since GB18030 is the program's own encoding.
+TEST_F(FindFilesTest, GivesEveryNameWithItsBytesAndAReadableForm) {
+  const std::string utf8 = "\xe7\x85\xa7\xe7\x89\x87.jpg";  // 照片.jpg in UTF-8
+  const std::string gbk = "\xd5\xd5\xc6\xac.jpg";           // 照片.jpg in GBK
+  const std::string bad = "bad\xff.jpg";
+  MakeFile(utf8);
+  MakeFile(gbk);
+  MakeFile(bad);
   const auto found = FindFiles(Folder(), kPictures);
-  EXPECT_EQ(found[0], ListingOrder({photo, "ok.jpg"}));
-  // The literal is GB18030 in the program, as every name it holds.
-  EXPECT_NE(std::find(found[0].begin(), found[0].end(), Text("照片.jpg")), found[0].end());
+  ASSERT_EQ(SystemNames(found[0]), ListingOrder({utf8, gbk, bad}));
+  for (const FoundFile& file : found[0]) {
+    // The literals are GB18030 in the program, as every text it holds.
+    const Text readable = file.systemName == bad ? Text("bad\uFFFD.jpg") : Text("照片.jpg");
+    EXPECT_EQ(file.name, readable) << file.systemName;
+  }
 }
 
 TEST_F(FindFilesTest, MissingOrEmptyFolderGivesNoNames) {

@@ -57,22 +57,37 @@ TEST_F(QualityTest, AThirdDigitPreviewsNothingButCountsAtTheNextPreview) {
   EXPECT_EQ(Result(), ConvertedSample(100));
 }
 
-class QualityLostFocusTest : public PreviewWindowTest,
-                             public ::testing::WithParamInterface<const char*> {};
+struct SettledQuality {
+  const char* left;
+  const char* settled;
+  int quality;
+};
 
-TEST_P(QualityLostFocusTest, ShortTextBecomesSixtyAndPreviews) {
+void PrintTo(const SettledQuality& c, std::ostream* out) { *out << '"' << c.left << '"'; }
+
+class QualityLostFocusTest : public PreviewWindowTest,
+                             public ::testing::WithParamInterface<SettledQuality> {};
+
+// The box holds what the slider can show: an empty or one-digit text becomes the
+// default, a number outside 10 to 99 the nearest end of the range.
+TEST_P(QualityLostFocusTest, LeavingTheBoxSettlesItsTextAndPreviews) {
   toolkit().SetSliderPosition("滑块条1", 33);
-  toolkit().SetText("编辑框图像质量", GetParam());
+  toolkit().SetText("编辑框图像质量", GetParam().left);
   Previews();
   Widget("编辑框图像质量")->setFocus();
   Widget("编辑框最大宽度")->setFocus();
-  EXPECT_EQ(toolkit().GetText("编辑框图像质量"), "60");
-  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 60);
+  EXPECT_EQ(toolkit().GetText("编辑框图像质量"), GetParam().settled);
+  EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), GetParam().quality);
   EXPECT_EQ(Previews(), 1);
-  EXPECT_EQ(Result(), ConvertedSample(60));
+  EXPECT_EQ(Result(), ConvertedSample(GetParam().quality));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortTexts, QualityLostFocusTest, ::testing::Values("", "8"));
+INSTANTIATE_TEST_SUITE_P(Texts, QualityLostFocusTest,
+                         ::testing::Values(SettledQuality{"", "60", 60},
+                                           SettledQuality{"8", "60", 60},
+                                           SettledQuality{"150", "99", 99},
+                                           SettledQuality{"100", "99", 99},
+                                           SettledQuality{"-5", "10", 10}));
 
 TEST_F(PreviewWindowTest, LeavingTheQualityBoxWithTwoDigitsChangesNothing) {
   toolkit().SetText("编辑框图像质量", "75");

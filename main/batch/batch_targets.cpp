@@ -1,0 +1,65 @@
+#include "main/batch/batch_targets.h"
+
+#include <map>
+#include <optional>
+
+#include "main/batch/file_list.h"
+#include "main/batch/target_names.h"
+#include "platform/system_paths.h"
+
+namespace bj::batch {
+
+std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+void BatchTargets::Reset() {
+  const std::lock_guard lock(mutex_);
+  planned_ = false;
+  planFolder_.clear();
+  names_.clear();
+  names_.shrink_to_fit();
+}
+
+OutputTarget BatchTargets::For(std::int32_t row, std::string_view saveFolder) {
+  const std::lock_guard lock(mutex_);
+  if (!planned_ || planFolder_ != saveFolder) Plan(saveFolder);
+  const auto [folder, prefix] = SplitFolder(saveFolder);
+  OutputTarget target{.folder = std::string(folder), .name = {}, .fileName = {}};
+  if (row >= 1 && static_cast<std::size_t>(row) <= names_.size()) {
+    target.name = names_[static_cast<std::size_t>(row) - 1];
+  }
+  target.fileName = std::string(prefix) + target.name;
+  return target;
+}
+
+void BatchTargets::Plan(std::string_view saveFolder) {
+  const auto [outputFolder, prefix] = SplitFolder(saveFolder);
+  // By what the folders are, not by how they are written: "/photos/" and
+  // "/home/me/photos/" may well be one folder.
+  const std::optional<sys::FileIdentity> output = sys::Identity(outputFolder);
+  std::map<std::string, bool, std::less<>> isOutputFolder;
+
+  const std::int32_t count = files_.Count();
+  std::vector<ListedFile> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t row = 1; row <= count; ++row) entries.push_back(files_.Entry(row));
+  std::vector<PlannedSource> sources;
+  sources.reserve(entries.size());
+  for (const ListedFile& entry : entries) {
+    const auto [folder, name] = SplitFolder(entry.systemPath);
+    auto known = isOutputFolder.find(folder);
+    if (known == isOutputFolder.end()) {
+      known = isOutputFolder.emplace(std::string(folder), output && sys::Identity(folder) == output)
+                  .first;
+    }
+    sources.push_back({name, known->second});
+  }
+  names_ = PlanTargetNames(sources, prefix);
+  planFolder_ = std::string(saveFolder);
+  planned_ = true;
+}
+
+}  // namespace bj::batch
