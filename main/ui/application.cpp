@@ -58,7 +58,14 @@ void Application::OnCreated() {
   toolkit.SetTooltip(names::kResultPicture, "单击我可以放大图片查看");
   toolkit.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
 
+  // Each edit box the settings restore would preview the sample on its own. Held, the
+  // preview runs once with all of them, and only once the window is on the screen, so
+  // that opening never waits for it.
+  preview_->HoldSamplePreviews();
   LoadSettings(toolkit, settingsPath_);
+  toolkit.MainForm()->SetFirstFrameHandler([this] {
+    if (preview_ && window_.toolkit().IsMainWindowOpen()) preview_->ReleaseSamplePreviews();
+  });
 
   // Through a temporary file and a rename: workers of another copy that still run
   // from the old file keep it.
