@@ -1,6 +1,9 @@
 // Start-up: the time from exec to the main window shown, against a minimal Qt Widgets
-// program that only shows an empty window of the same size. Both run alternately on
-// the X display in DISPLAY (bench/startup.sh starts a virtual one).
+// program that only shows an empty window of the same size. A third program, the main
+// window alone (the same layout with nothing of the program behind it), splits the
+// difference into what the window's content costs and what the program's own start
+// adds. All three run in turn on the X display in DISPLAY (bench/startup.sh starts a
+// virtual one).
 //
 // The program needs no help to be watched: this benchmark listens to the X server
 // itself. A new top-level window is reported as soon as it is mapped (SubstructureNotify
@@ -8,7 +11,7 @@
 // root window, then reports the first pixels drawn into it. "Shown" is that first frame,
 // which is when a user sees the window; the time to mapping is printed beside it.
 //
-// usage: bench_startup <batchjpeg> <baseline> [rounds]
+// usage: bench_startup <batchjpeg> <empty window> <window alone> [rounds]
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -130,25 +133,26 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-struct Series {
-  std::vector<double> mapped;
-  std::vector<double> drawn;
-  void Add(const Shown& shown) {
-    mapped.push_back(shown.mappedMs);
-    drawn.push_back(shown.drawnMs);
-  }
+// One of the programs started in turn, and its times.
+struct Contestant {
+  std::string name;
+  std::string path;
+  std::vector<bj::Text> arguments{};
+  std::vector<double> mapped{};
+  std::vector<double> drawn{};
+  double Mapped() const { return Median(mapped); }
+  double Drawn() const { return Median(drawn); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_startup <batchjpeg> <baseline> [rounds]\n");
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: bench_startup <batchjpeg> <empty window> <window alone> [rounds]\n");
     return 1;
   }
-  const std::string program = argv[1];
-  const std::string baseline = argv[2];
-  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 20;
 
   XWatch watch;
   watch.x = XOpenDisplay(nullptr);
@@ -167,51 +171,63 @@ int main(int argc, char** argv) {
   XSync(watch.x, False);
 
   // batchjpeg starts with no settings of the user's and its own runtime folder; each
-  // start writes its worker file there, as it always does.
+  // start writes its worker file there, as it always does, and from the second start
+  // on it restores the settings the one before saved.
   std::string scratch = (std::filesystem::temp_directory_path() / "bj-startup-XXXXXX").string();
   if (::mkdtemp(scratch.data()) == nullptr) return 1;
   ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
 
-  // A first start of each fills the file and font caches, and tells the size that the
-  // baseline's window takes.
-  const std::optional<Shown> first = TimeOneStart(watch, program, {});
+  Contestant program{.name = "batchjpeg", .path = argv[1]};
+  Contestant empty{.name = "empty Qt window", .path = argv[2]};
+  Contestant alone{.name = "main window alone", .path = argv[3]};
+  // A first start of each fills the file and font caches; the program's tells the size
+  // that the empty window takes.
+  const std::optional<Shown> first = TimeOneStart(watch, program.path, {});
   if (!first) {
-    std::fprintf(stderr, "%s showed no window\n", program.c_str());
+    std::fprintf(stderr, "%s showed no window\n", program.path.c_str());
     return 1;
   }
-  const std::vector<bj::Text> size{std::to_string(first->width), std::to_string(first->height)};
-  if (!TimeOneStart(watch, baseline, size)) {
-    std::fprintf(stderr, "%s showed no window\n", baseline.c_str());
-    return 1;
+  empty.arguments = {std::to_string(first->width), std::to_string(first->height)};
+  Contestant* const contestants[] = {&program, &empty, &alone};
+  for (const Contestant* contestant : {&empty, &alone}) {
+    if (!TimeOneStart(watch, contestant->path, contestant->arguments)) {
+      std::fprintf(stderr, "%s showed no window\n", contestant->path.c_str());
+      return 1;
+    }
   }
 
-  Series programTimes;
-  Series baselineTimes;
   for (int i = 0; i < rounds; ++i) {
-    // Alternate which goes first so neither always finds the machine quieter.
-    for (const bool programTurn : {i % 2 == 0, i % 2 != 0}) {
-      const std::optional<Shown> shown =
-          programTurn ? TimeOneStart(watch, program, {}) : TimeOneStart(watch, baseline, size);
+    // Each round starts with another one, so none always finds the machine quieter.
+    for (int turn = 0; turn < 3; ++turn) {
+      Contestant& contestant = *contestants[(i + turn) % 3];
+      const std::optional<Shown> shown = TimeOneStart(watch, contestant.path, contestant.arguments);
       if (!shown) {
-        std::fprintf(stderr, "%s showed no window\n", (programTurn ? program : baseline).c_str());
+        std::fprintf(stderr, "%s showed no window\n", contestant.path.c_str());
         return 1;
       }
-      (programTurn ? programTimes : baselineTimes).Add(*shown);
+      contestant.mapped.push_back(shown->mappedMs);
+      contestant.drawn.push_back(shown->drawnMs);
     }
   }
   std::filesystem::remove_all(scratch);
   XCloseDisplay(watch.x);
 
-  const double ratio = Median(programTimes.drawn) / Median(baselineTimes.drawn);
-  const bool pass = ratio <= 1.5;
   std::printf("window of %d x %d, median of %d starts each\n", first->width, first->height, rounds);
-  std::printf("batchjpeg:      mapped %.1f ms, first frame %.1f ms\n", Median(programTimes.mapped),
-              Median(programTimes.drawn));
-  std::printf("empty Qt window: mapped %.1f ms, first frame %.1f ms\n",
-              Median(baselineTimes.mapped), Median(baselineTimes.drawn));
+  for (const Contestant* contestant : contestants) {
+    std::printf("%-18s mapped %6.1f ms, first frame %6.1f ms\n", (contestant->name + ":").c_str(),
+                contestant->Mapped(), contestant->Drawn());
+  }
+  std::printf(
+      "ratio main window alone / empty window, to first frame: %.2f (the window's content)\n",
+      alone.Drawn() / empty.Drawn());
+  std::printf(
+      "ratio batchjpeg / main window alone, to first frame: %.2f (the program's own start)\n",
+      program.Drawn() / alone.Drawn());
   std::printf("ratio batchjpeg / empty window, to mapped: %.2f\n",
-              Median(programTimes.mapped) / Median(baselineTimes.mapped));
+              program.Mapped() / empty.Mapped());
+  const double ratio = program.Drawn() / empty.Drawn();
+  const bool pass = ratio <= 1.5;
   std::printf("ratio batchjpeg / empty window, to first frame: %.2f (limit 1.50) %s\n", ratio,
               pass ? "PASS" : "FAIL");
   return pass ? 0 : 2;
