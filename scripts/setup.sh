@@ -8,6 +8,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libssl-dev
   qt6-base-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
+  librsvg2-bin desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 # Extra packages a caller may ask for (the benchmarks and the screenshot script).

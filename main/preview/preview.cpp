@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "imaging/convert.h"
 #include "imaging/picture.h"
@@ -52,6 +53,19 @@ Bytes Preview::RedrawWithCaption(std::string_view path, std::int32_t height, std
     const Text caption = MakeCaption(kStoredCaption, captionKey_);
     if (!caption.empty() && drawCaption_) drawCaption_(surface, kCaptionLeft, kCaptionTop, caption);
   });
+}
+
+void Preview::PreviewSample() {
+  if (held_) {
+    sampleDue_ = true;
+    return;
+  }
+  RunPreview({}, false);
+}
+
+void Preview::ReleaseSamplePreviews() {
+  held_ = false;
+  if (std::exchange(sampleDue_, false)) PreviewSample();
 }
 
 void Preview::RunPreview(std::string_view sourcePath, bool fromList) {

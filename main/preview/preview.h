@@ -35,6 +35,13 @@ class Preview {
   Bytes RedrawWithCaption(std::string_view path, std::int32_t height, std::int32_t width);
   void ShowSizeLabel(std::int64_t sizeInBytes, std::string_view label);
 
+  // While the window opens, every setting it restores would preview the sample anew,
+  // each preview but the last overwritten before anyone sees it. Held, a preview of the
+  // sample is only marked as due; releasing runs it once, with the settings as they
+  // are by then.
+  void HoldSamplePreviews() { held_ = true; }
+  void ReleaseSamplePreviews();
+
   // The drawing surface the preview redraws on; the window's canvas 画板1 may show it.
   imaging::Surface& surface() { return surface_; }
   bool noPreview() const { return noPreview_; }
@@ -53,7 +60,7 @@ class Preview {
   void OnCloseLabelReleased();
 
  private:
-  void PreviewSample() { RunPreview({}, false); }
+  void PreviewSample();
 
   ui::Toolkit& toolkit_;
   batch::JobSettingsStore& settings_;
@@ -64,6 +71,8 @@ class Preview {
   // The main program's drawing surface; only the preview draws on it.
   imaging::Surface surface_;
   bool noPreview_ = false;
+  bool held_ = false;
+  bool sampleDue_ = false;
 };
 
 // Connects the handlers above to the window's events.

@@ -58,10 +58,17 @@ void Application::OnCreated() {
   toolkit.SetTooltip(names::kResultPicture, "单击我可以放大图片查看");
   toolkit.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
 
+  // Each edit box the settings restore would preview the sample on its own. Held, the
+  // preview runs once with all of them, and only once the window is on the screen, so
+  // that opening never waits for it.
+  preview_->HoldSamplePreviews();
   LoadSettings(toolkit, settingsPath_);
   // A quality stored outside what the slider can show (typed by hand into the file, or
   // kept by an older version) would fail every file: it settles as leaving the box does.
   preview_->OnQualityLostFocus();
+  toolkit.MainForm()->SetFirstFrameHandler([this] {
+    if (preview_ && window_.toolkit().IsMainWindowOpen()) preview_->ReleaseSamplePreviews();
+  });
 
   // Through a temporary file and a rename: workers of another copy that still run
   // from the old file keep it.

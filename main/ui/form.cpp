@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 #include "main/ui/picture_image.h"
 #include "main/ui/qt_text.h"
@@ -64,6 +65,9 @@ void Form::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form::paintEvent(QPaintEvent* /*event*/) {
+  if (firstFrame_) {
+    QMetaObject::invokeMethod(this, std::exchange(firstFrame_, {}), Qt::QueuedConnection);
+  }
   if (backgroundImage_.isNull()) return;
   QSize size = backgroundImage_.size();
   if (size.width() > width() || size.height() > height()) {

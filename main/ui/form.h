@@ -44,6 +44,11 @@ class Form final : public QWidget {
   // Runs when the window is about to close, before it goes away.
   void SetClosingHandler(std::function<void()> closing) { closing_ = std::move(closing); }
   void SetEscapeCloses(bool escapeCloses) { escapeCloses_ = escapeCloses; }
+  // Runs once, on the window thread, after the window's first frame: posted from its
+  // first paint, so that the frame is finished and handed to the display first.
+  void SetFirstFrameHandler(std::function<void()> firstFrame) {
+    firstFrame_ = std::move(firstFrame);
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -54,6 +59,7 @@ class Form final : public QWidget {
   Bytes background_;
   QImage backgroundImage_;
   std::function<void()> closing_;
+  std::function<void()> firstFrame_;
   bool escapeCloses_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "main/ui/label.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <cmath>
 
 #include "main/ui/qt_text.h"
 
@@ -47,11 +49,24 @@ void Label::Show() {
   if (gapEndsAt_ > 0 && start >= 0) {
     qsizetype end = start;
     while (end < shown.size() && shown[end] == u' ') ++end;
+    // The fewest added spaces with which the run reaches gapEndsAt_. Laying the line out
+    // after each added space would take dozens of layouts; the width of one space gives
+    // the count at once, and a layout or two settle it.
+    const qsizetype written = end;
     const QFontMetrics metrics(font());
-    while (metrics.horizontalAdvance(shown.left(end)) < gapEndsAt_) {
-      shown.insert(end, u' ');
-      ++end;
+    const auto reaches = [&](qsizetype length) {
+      return metrics.horizontalAdvance(shown.left(length)) >= gapEndsAt_;
+    };
+    const QFontMetricsF exact(font());
+    const qreal space = exact.horizontalAdvance(u' ');
+    const qreal missing = gapEndsAt_ - exact.horizontalAdvance(shown.left(end));
+    if (space > 0 && missing > 0) {
+      const auto more = static_cast<qsizetype>(std::ceil(missing / space));
+      shown.insert(end, QString(more, u' '));
+      end += more;
     }
+    while (end > written && reaches(end - 1)) shown.remove(--end, 1);
+    while (!reaches(end)) shown.insert(end++, u' ');
   }
   setText(shown);
 }

@@ -10,6 +10,7 @@
 
 #include "main/batch/embedded_worker.h"
 #include "platform/process.h"
+#include "tests/preview/file_writes.h"
 #include "tests/ui/application_fixture.h"
 
 namespace bj::ui::testing {
@@ -120,14 +121,32 @@ TEST_F(ApplicationTest, WhatTheUserLeavesInTheWindowIsThereAtTheNextStart) {
   EXPECT_EQ(toolkit().GetText(names::kJumpBox), "");
 }
 
-TEST_F(ApplicationTest, ARestoredQualityRunsThePreviewWithItsWorkingFileInTheRuntimeFolder) {
-  WriteSettings("[编辑框]\r\n编辑框图像质量=75\r\n");
+// Every edit box the settings restore asks for a preview of the sample. The window
+// opens without waiting for it, and the one preview that follows has every restored
+// value, its files in the runtime folder.
+TEST_F(ApplicationTest, RestoredSettingsPreviewTheSampleOnceAfterTheWindowIsShown) {
+  WriteSettings(
+      "[选择框]\r\n选择框修改尺寸=真\r\n选择框保持宽高比例=真\r\n"
+      "[编辑框]\r\n编辑框图像质量=75\r\n编辑框最大高度=300\r\n编辑框最大宽度=300\r\n");
+  // The folder exists beforehand, so that its writes are counted from the start.
+  ASSERT_TRUE(std::filesystem::create_directory(runtime_.folder()));
+  ASSERT_EQ(::chmod(runtime_.folder().c_str(), 0700), 0);
+  FileWrites previews(runtime_.folder(), "test_1.jpg");
+  ASSERT_TRUE(previews.ok());
+
   Start();
+  EXPECT_TRUE(toolkit().MainForm()->isVisible());
   EXPECT_EQ(toolkit().GetText(names::kQualityBox), "75");
   EXPECT_EQ(toolkit().GetSliderPosition(names::kQualitySlider), 75);
+  EXPECT_FALSE(std::filesystem::exists(runtimeFolder() + "test.jpg"));
+
+  ASSERT_TRUE(PumpUntil([this] { return !toolkit().GetPicture(names::kResultPicture).empty(); }));
+  EXPECT_EQ(previews.Take(), 1);
+  EXPECT_TRUE(toolkit().IsVisible(names::kPreviewGroup));
   EXPECT_GT(FileSize(runtimeFolder() + "test.jpg"), 0);
-  EXPECT_GT(FileSize(runtimeFolder() + "test_1.jpg"), 0);
-  EXPECT_FALSE(toolkit().GetPicture(names::kResultPicture).empty());
+  // Redrawn to the restored maximum width, which the edit boxes restore last.
+  const QImage result(QString::fromStdString(runtimeFolder() + "test_1.jpg"));
+  EXPECT_EQ(result.width(), 300);
 }
 
 TEST_F(ApplicationTest, AJobWritesTheWorkerFileAgainWhenItHasGone) {
