@@ -22,6 +22,7 @@
 #include "imaging/jpeg_reader.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/picture.h"
+#include "imaging/redraw.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
 
