@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "platform/result_lock.h"
 #include "worker/job_protocol.h"
 #include "worker/result_lines.h"
+#include "worker/worker_environment.h"
 
 namespace bj::batch {
 
@@ -81,7 +83,8 @@ ChildProcess StartWorker(const JobEnvironment& environment, const Text& job) {
   if (!PathExists(environment.workerPath)) DeployWorker(environment.workerPath);
   const StartupProcessorsScope wholeMachine;
   const Text arguments[] = {job};
-  return ChildProcess::Spawn(environment.workerPath, arguments);
+  return ChildProcess::Spawn(environment.workerPath, arguments,
+                             worker::WorkerEnvironment(std::getenv("GLIBC_TUNABLES")));
 }
 
 // Looks into the box whenever a line arrives, and at least every poll interval, for as
