@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   std::printf("list fill of %d files through the real window (offscreen)\n", kFiles);
   std::printf("  fill:              %8.1f ms   %.3f x the %.0f ms budget\n", fill.totalMs,
               fill.totalMs / kBudgetMs, kBudgetMs);
-  std::printf("  row-by-row calls:  %8.1f ms   (scaled from %d rows) fill is %.1f x faster\n", baseline.totalMs,
-              kBaselineRows, baseline.totalMs / fill.totalMs);
+  std::printf("  row-by-row calls:  %8.1f ms   (scaled from %d rows) fill is %.1f x faster\n",
+              baseline.totalMs, kBaselineRows, baseline.totalMs / fill.totalMs);
   std::printf("  longest stall:     %8.1f ms   %.3f x the %.0f ms budget (row-by-row: %.1f ms)\n",
               fill.longestStallMs, fill.longestStallMs / kStallBudgetMs, kStallBudgetMs,
               baseline.longestStallMs);
