@@ -1,20 +1,14 @@
 #include "bench/camera_photo.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
-
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 
 #include "imaging/jpeg_reader.h"
 #include "imaging/picture.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
+#include "tests/imaging/convert_fixtures.h"
 
 namespace bench {
 
@@ -55,57 +49,11 @@ std::optional<Raster> CameraPixels(const std::string& photo, int width, int heig
 }
 
 Bytes CameraJpeg(const Raster& rgb, int quality, bool progressive) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(rgb.width);
-  info.image_height = static_cast<JDIMENSION>(rgb.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < rgb.height; ++y) {
-    JSAMPROW row =
-        const_cast<JSAMPROW>(rgb.pixels.data() + static_cast<std::size_t>(y) * rgb.width * 3);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  return convert_fixtures::EncodeJpeg(rgb.pixels, rgb.width, rgb.height, 3, quality, progressive);
 }
-
-namespace {
-
-void Append(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-}  // namespace
 
 Bytes CameraPng(const Raster& rgb) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, Append, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width), static_cast<png_uint_32>(rgb.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < rgb.height; ++y) {
-    png_write_row(png, rgb.pixels.data() + static_cast<std::size_t>(y) * rgb.width * 3);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return convert_fixtures::EncodePng(rgb.pixels, rgb.width, rgb.height, 3);
 }
 
 }  // namespace bench

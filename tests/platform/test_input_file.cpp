@@ -12,27 +12,19 @@
 
 #include "platform/file.h"
 #include "platform/input_file.h"
+#include "tests/platform/scratch_folder.h"
 
 namespace bj {
 namespace {
 
-namespace fs = std::filesystem;
 using Status = InputFile::Status;
 
 class InputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "batchjpeg-input-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::string PathOf(const std::string& name) const { return (root_ / name).string(); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
 
-  fs::path root_;
+  ScratchFolder folder_{"batchjpeg-input"};
 };
 
 struct StatusCase {

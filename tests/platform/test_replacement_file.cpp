@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "platform/replacement_file.h"
+#include "tests/platform/scratch_folder.h"
 
 namespace bj {
 namespace {
@@ -16,24 +17,11 @@ namespace fs = std::filesystem;
 
 class ReplacementFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "batchjpeg-replace-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::string PathOf(const std::string& name) const { return (root_ / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_))
-      names.push_back(entry.path().filename());
-    return names;
-  }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+  std::vector<std::string> Entries() const { return folder_.Entries(); }
 
-  fs::path root_;
+  ScratchFolder folder_{"batchjpeg-replace"};
 };
 
 const Bytes kOld = {1, 2, 3};
@@ -77,12 +65,12 @@ TEST_F(ReplacementFileTest, TellsWhyItFailed) {
   EXPECT_EQ(badName.error(), EILSEQ);
 
   // Everything written, then the rename fails: the folder in the target's place stays.
-  fs::create_directory(root_ / "taken.jpg");
+  fs::create_directory(PathOf("taken.jpg"));
   ReplacementFile folderInTheWay = ReplacementFile::Create(PathOf("taken.jpg"));
   ASSERT_TRUE(folderInTheWay.Write(kNew));
   EXPECT_FALSE(folderInTheWay.Commit());
   EXPECT_EQ(folderInTheWay.error(), EISDIR);
-  EXPECT_TRUE(fs::is_directory(root_ / "taken.jpg"));
+  EXPECT_TRUE(fs::is_directory(PathOf("taken.jpg")));
   EXPECT_EQ(Entries(), std::vector<std::string>{"taken.jpg"});
 }
 

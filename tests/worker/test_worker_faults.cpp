@@ -129,30 +129,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Sources that are no regular file, or cannot be read ------------------------------
 
-// A pipe under a photograph's name has no writer: reading it would wait forever.
-TEST_F(WorkerFaults, APipeNamedLikeAPhotoFailsAtOnce) {
-  ASSERT_EQ(::mkfifo((in_ + "x.jpg").c_str(), 0600), 0);
+struct OddSourceCase {
+  const char* name;
+  // Makes x.jpg in the folder.
+  bool (*make)(const std::string& folder);
+  const char* reason;
+};
+
+void PrintTo(const OddSourceCase& c, std::ostream* out) { *out << c.name; }
+
+class WorkerOddSources : public WorkerFaults, public testing::WithParamInterface<OddSourceCase> {};
+
+TEST_P(WorkerOddSources, FailAtOnceWithTheirReason) {
+  ASSERT_TRUE(GetParam().make(in_));
   JobParameters job = Job(in_ + "x.jpg");
   for (const bool resize : {false, true}) {
     job.resize = resize;
-    ASSERT_TRUE(RunWithin(Start(job), "the pipe x.jpg"));
+    ASSERT_TRUE(RunWithin(Start(job), std::string(GetParam().name) + " x.jpg"));
   }
-  EXPECT_EQ(Box(), FailureLine(7, "该文件格式不被支持") + FailureLine(7, "该文件格式不被支持"));
+  EXPECT_EQ(Box(), FailureLine(7, GetParam().reason) + FailureLine(7, GetParam().reason));
   EXPECT_TRUE(Listing(out_).empty());
 }
 
-TEST_F(WorkerFaults, ASourceThatIsThereButCannotBeOpenedIsUnreadable) {
-  // Two links that lead to each other: the name is listed, no file opens through it.
-  ASSERT_EQ(::symlink((in_ + "b.jpg").c_str(), (in_ + "a.jpg").c_str()), 0);
-  ASSERT_EQ(::symlink((in_ + "a.jpg").c_str(), (in_ + "b.jpg").c_str()), 0);
-  JobParameters job = Job(in_ + "a.jpg");
-  for (const bool resize : {false, true}) {
-    job.resize = resize;
-    ASSERT_TRUE(RunWithin(Start(job), "a loop of links"));
-  }
-  EXPECT_EQ(Box(), FailureLine(7, "无法读取文件") + FailureLine(7, "无法读取文件"));
-  EXPECT_TRUE(Listing(out_).empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sources, WorkerOddSources,
+    testing::Values(
+        // A pipe has no writer: reading it would wait forever.
+        OddSourceCase{"Pipe",
+                      [](const std::string& folder) {
+                        return ::mkfifo((folder + "x.jpg").c_str(), 0600) == 0;
+                      },
+                      "该文件格式不被支持"},
+        OddSourceCase{"Folder",
+                      [](const std::string& folder) {
+                        return ::mkdir((folder + "x.jpg").c_str(), 0700) == 0;
+                      },
+                      "该文件格式不被支持"},
+        // Two links that lead to each other: the name is listed, no file opens through it.
+        OddSourceCase{"LoopOfLinks",
+                      [](const std::string& folder) {
+                        return ::symlink((folder + "y.jpg").c_str(), (folder + "x.jpg").c_str()) ==
+                                   0 &&
+                               ::symlink((folder + "x.jpg").c_str(), (folder + "y.jpg").c_str()) ==
+                                   0;
+                      },
+                      "无法读取文件"}),
+    [](const testing::TestParamInfo<OddSourceCase>& param) { return param.param.name; });
 
 TEST_F(WorkerFaults, ASourceWithoutReadPermissionIsUnreadable) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
