@@ -111,16 +111,17 @@ class RowFeed final : public JpegRowSource {
   std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
-// The result code of an encoding; sourceFailure names a source that gave out.
+// The result code of an encoding; a source that gives out is a picture that cannot be
+// decoded.
 std::int32_t Encode(int width, int height, int channels, std::function<const std::uint8_t*()> next,
-                    const JpegSettings& settings, JpegOutput& output, std::int32_t sourceFailure) {
+                    const JpegSettings& settings, JpegOutput& output) {
   RowFeed feed(std::move(next), width, channels, settings.grey);
   if (!feed.ready()) return kConvertUnsupported;
   switch (WriteJpeg(width, height, settings, feed, output)) {
     case JpegWriteStatus::kWritten:
       return kConvertOk;
     case JpegWriteStatus::kSourceFailed:
-      return sourceFailure;
+      return kConvertUnsupported;
     case JpegWriteStatus::kOutputFailed:
       return kOutputRefused;
     case JpegWriteStatus::kEncodeFailed:
@@ -158,7 +159,7 @@ std::int32_t EncodeFromJpeg(ByteSource& source, const JpegSettings& settings, Jp
   if (!reader->Start()) return decodeFailure();
   const std::int32_t code = Encode(
       reader->width(), reader->height(), reader->channels(),
-      [&reader] { return reader->NextRow(); }, settings, output, kConvertUnsupported);
+      [&reader] { return reader->NextRow(); }, settings, output);
   return code == kConvertUnsupported ? decodeFailure() : code;
 }
 
@@ -169,8 +170,7 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
   const std::uint8_t* row = raster.pixels.data();
   return Encode(
       raster.width, raster.height, raster.channels,
-      [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output,
-      kConvertUnsupported);
+      [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
 }
 
 // The whole conversion of a source, whatever it is read from and written to.
@@ -281,8 +281,7 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   };
   TargetFile target(targetPath);
   const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  return target.Finish(
-      Encode(width, surface.height(), 3, next, settings, target, kConvertUnsupported));
+  return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 
 }  // namespace bj::imaging
