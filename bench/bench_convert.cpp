@@ -2,12 +2,13 @@
 //   speed: quality 60 with optimised coding against libjpeg-turbo's own
 //          `djpeg | cjpeg -quality 60 -optimize` on the same file, both started as
 //          processes, taken in turns, medians of wall time and of CPU time;
-//   memory: the peak resident size of a process converting one file, against the
-//          size of the file's decoded RGB raster.
-// usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height>
+//   memory: the peak resident size of the worker re-encoding one photograph (with the
+//          environment the main program gives it) against the peaks of djpeg decoding
+//          it and of cjpeg encoding the result, added.
+// usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height> [progressive]
 //        bench_convert convert <source> <target>
 //        bench_convert speed <source> <djpeg> <cjpeg> <rounds>
-//        bench_convert memory <source>
+//        bench_convert memory <worker> <djpeg> <cjpeg> <source>...
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,15 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/camera_photo.h"
 #include "imaging/convert.h"
-#include "imaging/jpeg_reader.h"
-#include "imaging/jpeg_writer.h"
 #include "platform/file.h"
+#include "worker/job_protocol.h"
+#include "worker/worker_environment.h"
 
 extern char** environ;
 
@@ -34,59 +34,15 @@ namespace {
 using bj::Bytes;
 using namespace bj::imaging;
 
-// Bilinear enlargement with a little fine-grained noise, so the result has the texture
-// of a camera picture rather than the smoothness of an enlarged one.
-class EnlargedRows final : public JpegRowSource {
- public:
-  EnlargedRows(const Raster& source, int width, int height)
-      : source_(source), width_(width), height_(height), row_(static_cast<std::size_t>(width) * 3) {}
-
-  const std::uint8_t* NextRow() override {
-    const double sy = std::max(0.0, (y_ + 0.5) * source_.height / height_ - 0.5);
-    const int y0 = std::min(static_cast<int>(sy), source_.height - 1);
-    const int y1 = std::min(y0 + 1, source_.height - 1);
-    const double fy = sy - y0;
-    for (int x = 0; x < width_; ++x) {
-      const double sx = std::max(0.0, (x + 0.5) * source_.width / width_ - 0.5);
-      const int x0 = std::min(static_cast<int>(sx), source_.width - 1);
-      const int x1 = std::min(x0 + 1, source_.width - 1);
-      const double fx = sx - x0;
-      const int noise = static_cast<int>(random_() % 17) - 8;
-      for (int c = 0; c < 3; ++c) {
-        const double v = (1 - fy) * ((1 - fx) * At(x0, y0, c) + fx * At(x1, y0, c)) +
-                         fy * ((1 - fx) * At(x0, y1, c) + fx * At(x1, y1, c));
-        row_[static_cast<std::size_t>(x * 3 + c)] =
-            static_cast<std::uint8_t>(std::clamp(static_cast<int>(v + 0.5) + noise, 0, 255));
-      }
-    }
-    ++y_;
-    return row_.data();
-  }
-
- private:
-  double At(int x, int y, int c) const {
-    return source_.pixels[(static_cast<std::size_t>(y) * source_.width + x) * 3 + c];
-  }
-
-  const Raster& source_;
-  int width_;
-  int height_;
-  int y_ = 0;
-  std::vector<std::uint8_t> row_;
-  std::minstd_rand random_{12345};
-};
-
-int Prepare(const char* photo, const char* out, int width, int height) {
-  const auto bytes = bj::ReadFile(photo);
-  const auto source = bytes ? DecodeJpeg(*bytes) : std::nullopt;
-  if (!source || source->channels != 3) {
+// A coarse grain saved at quality 97 gives the 8 to 10 MB of a 12-megapixel camera file
+// at its finest setting: the large source that holding a file whole would show.
+int Prepare(const char* photo, const char* out, int width, int height, bool progressive) {
+  const auto rgb = bench::CameraPixels(photo, width, height, 24);
+  if (!rgb) {
     std::fprintf(stderr, "cannot read %s as a colour JPEG\n", photo);
     return 1;
   }
-  EnlargedRows rows(*source, width, height);
-  Bytes jpeg;
-  const JpegSettings camera{false, 95, false, 0};
-  if (WriteJpeg(width, height, camera, rows, jpeg) != JpegWriteStatus::kWritten || !bj::WriteFile(out, jpeg)) {
+  if (!bj::WriteFile(out, bench::CameraJpeg(*rgb, 97, progressive))) {
     std::fprintf(stderr, "cannot write %s\n", out);
     return 1;
   }
@@ -143,12 +99,17 @@ std::string TemporaryFolder() {
   return folder;
 }
 
-int Speed(const std::string& source, const std::string& djpeg, const std::string& cjpeg, int rounds) {
+int Speed(const std::string& source, const std::string& djpeg, const std::string& cjpeg,
+          int rounds) {
   const std::string folder = TemporaryFolder();
   const std::vector<std::string> ours{SelfPath(), "convert", source, folder + "/ours.jpg"};
-  const std::vector<std::string> theirs{
-      "/bin/sh", "-c", "\"$0\" \"$2\" | \"$1\" -quality 60 -optimize > \"$3\"", djpeg, cjpeg, source,
-      folder + "/theirs.jpg"};
+  const std::vector<std::string> theirs{"/bin/sh",
+                                        "-c",
+                                        "\"$0\" \"$2\" | \"$1\" -quality 60 -optimize > \"$3\"",
+                                        djpeg,
+                                        cjpeg,
+                                        source,
+                                        folder + "/theirs.jpg"};
   Run(ours);  // warm the page cache for both
   Run(theirs);
   std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
@@ -163,52 +124,94 @@ int Speed(const std::string& source, const std::string& djpeg, const std::string
   const long oursSize = bj::FileSize(folder + "/ours.jpg");
   const long theirsSize = bj::FileSize(folder + "/theirs.jpg");
   std::printf("convert quality 60 optimised, %d rounds, medians\n", rounds);
-  std::printf("  ConvertToJpeg         wall %.3f s  cpu %.3f s  output %ld bytes\n", Median(oursWall),
-              Median(oursCpu), oursSize);
-  std::printf("  djpeg | cjpeg         wall %.3f s  cpu %.3f s  output %ld bytes\n", Median(theirsWall),
-              Median(theirsCpu), theirsSize);
+  std::printf("  ConvertToJpeg         wall %.3f s  cpu %.3f s  output %ld bytes\n",
+              Median(oursWall), Median(oursCpu), oursSize);
+  std::printf("  djpeg | cjpeg         wall %.3f s  cpu %.3f s  output %ld bytes\n",
+              Median(theirsWall), Median(theirsCpu), theirsSize);
   const double cpuRatio = Median(oursCpu) / Median(theirsCpu);
   const double wallRatio = Median(oursWall) / Median(theirsWall);
   std::printf("  ratio cpu  %.3f (target <= 1.15)\n", cpuRatio);
-  std::printf("  ratio wall %.3f (the pipeline decodes and encodes on two cores at once)\n", wallRatio);
+  std::printf("  ratio wall %.3f (the pipeline decodes and encodes on two cores at once)\n",
+              wallRatio);
   std::string command = "rm -rf '" + folder + "'";
   (void)std::system(command.c_str());
   return cpuRatio <= 1.15 ? 0 : 2;
 }
 
-int Memory(const std::string& source) {
-  const auto bytes = bj::ReadFile(source);
-  const auto size = bytes ? ReadJpegSize(*bytes) : std::nullopt;
-  if (!size) {
-    std::fprintf(stderr, "cannot read %s as a JPEG\n", source.c_str());
-    return 1;
+// Peak resident size of one process, in bytes.
+double PeakBytes(std::vector<std::string> args) { return Run(std::move(args)).peakKb * 1024.0; }
+
+// The worker's peak, with the environment the main program starts it with.
+double WorkerPeakBytes(const std::string& worker, const std::string& job) {
+  const char* inherited = std::getenv("GLIBC_TUNABLES");
+  const std::string saved = inherited != nullptr ? inherited : "";
+  for (const std::string& entry : bj::worker::WorkerEnvironment(inherited)) {
+    const auto equals = entry.find('=');
+    ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
+  const double peak = PeakBytes({worker, job});
+  if (inherited != nullptr) {
+    ::setenv("GLIBC_TUNABLES", saved.c_str(), 1);
+  } else {
+    ::unsetenv("GLIBC_TUNABLES");
+  }
+  return peak;
+}
+
+int Memory(const std::string& worker, const std::string& djpeg, const std::string& cjpeg,
+           const std::vector<std::string>& sources) {
   const std::string folder = TemporaryFolder();
-  const Cost cost = Run({SelfPath(), "convert", source, folder + "/out.jpg"});
-  const double rgbBytes = 3.0 * size->width * size->height;
-  const double ratio = cost.peakKb * 1024.0 / rgbBytes;
-  std::printf("memory converting %d x %d (%.1f MP, decoded RGB %.1f MB)\n", size->width, size->height,
-              size->width * size->height / 1e6, rgbBytes / 1e6);
-  std::printf("  peak resident %.1f MB, ratio %.3f (target < 1.5)\n", cost.peakKb * 1024.0 / 1e6, ratio);
+  // No main program listens in this runtime folder: the worker's line goes nowhere.
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  bool pass = true;
+  std::printf(
+      "peak memory re-encoding at quality 60: the worker against djpeg's and cjpeg's peaks "
+      "added\n");
+  for (const std::string& source : sources) {
+    bj::worker::JobParameters job;
+    job.row = 1;
+    job.quality = 60;
+    job.saveFolder = folder + "/";
+    job.resultBox = 4242;
+    job.sourcePath = source;
+    job.resultLock = 4243;
+    const auto encoded = bj::worker::EncodeJob(job);
+    const double ours = WorkerPeakBytes(worker, encoded.value_or(""));
+    const double decoder = PeakBytes({djpeg, "-outfile", folder + "/decoded.ppm", source});
+    const double encoder = PeakBytes({cjpeg, "-quality", "60", "-optimize", "-outfile",
+                                      folder + "/theirs.jpg", folder + "/decoded.ppm"});
+    const double ratio = ours / (decoder + encoder);
+    pass = pass && ratio <= 1.10;
+    std::printf(
+        "  %s (%.1f MB): worker %.1f MB, djpeg %.1f MB + cjpeg %.1f MB, ratio %.3f (target <= "
+        "1.10) %s\n",
+        source.c_str(), bj::FileSize(source) / 1e6, ours / 1e6, decoder / 1e6, encoder / 1e6, ratio,
+        ratio <= 1.10 ? "PASS" : "FAIL");
+  }
   std::string command = "rm -rf '" + folder + "'";
   (void)std::system(command.c_str());
-  return ratio < 1.5 ? 0 : 2;
+  return pass ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "prepare" && argc == 6) return Prepare(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  if (mode == "prepare" && (argc == 6 || argc == 7)) {
+    return Prepare(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                   argc == 7 && std::string(argv[6]) == "progressive");
+  }
   if (mode == "convert" && argc == 4) {
     return ConvertToJpeg(argv[2], argv[3], false, 60, true, 0) == kConvertOk ? 0 : 1;
   }
   if (mode == "speed" && argc == 6) return Speed(argv[2], argv[3], argv[4], std::atoi(argv[5]));
-  if (mode == "memory" && argc == 3) return Memory(argv[2]);
+  if (mode == "memory" && argc >= 6) {
+    return Memory(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+  }
   std::fprintf(stderr,
-               "usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height>\n"
+               "usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height> [progressive]\n"
                "       bench_convert convert <source> <target>\n"
                "       bench_convert speed <source> <djpeg> <cjpeg> <rounds>\n"
-               "       bench_convert memory <source>\n");
+               "       bench_convert memory <worker> <djpeg> <cjpeg> <source>...\n");
   return 1;
 }

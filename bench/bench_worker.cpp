@@ -20,6 +20,7 @@
 #include "platform/result_box_listener.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
+#include "worker/worker_environment.h"
 
 namespace {
 
@@ -76,10 +77,11 @@ struct Times {
 };
 
 // One run of the program, wall-clock and processor time; false when it failed.
-bool TimeRun(const std::string& program, const std::vector<bj::Text>& arguments, Times& total) {
+bool TimeRun(const std::string& program, const std::vector<bj::Text>& arguments, Times& total,
+             const std::vector<std::string>& environment = {}) {
   const double cpuBefore = ChildrenCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  bj::ChildProcess child = bj::ChildProcess::Spawn(program, arguments);
+  bj::ChildProcess child = bj::ChildProcess::Spawn(program, arguments, environment);
   if (!child.started() || child.Wait() != 0) return false;
   total.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   total.cpu += ChildrenCpuSeconds() - cpuBefore;
@@ -116,15 +118,19 @@ int main(int argc, char** argv) {
   const std::vector<bj::Text> cjpegArguments{
       "-quality", "60", "-optimize", "-outfile", base + "/cjpeg.jpg", base + "/tiny.ppm"};
 
+  // The worker runs with what the main program adds to its environment.
+  const std::vector<std::string> workerEnvironment =
+      bj::worker::WorkerEnvironment(std::getenv("GLIBC_TUNABLES"));
   Times workerTotal;
   Times cjpegTotal;
   for (int i = 0; i < rounds; ++i) {
     // Alternate which goes first so neither always finds the caches warmer.
     const bool workerFirst = i % 2 == 0;
-    const bool ran = workerFirst ? TimeRun(worker, workerArguments, workerTotal) &&
-                                       TimeRun(cjpeg, cjpegArguments, cjpegTotal)
-                                 : TimeRun(cjpeg, cjpegArguments, cjpegTotal) &&
-                                       TimeRun(worker, workerArguments, workerTotal);
+    const bool ran = workerFirst
+                         ? TimeRun(worker, workerArguments, workerTotal, workerEnvironment) &&
+                               TimeRun(cjpeg, cjpegArguments, cjpegTotal)
+                         : TimeRun(cjpeg, cjpegArguments, cjpegTotal) &&
+                               TimeRun(worker, workerArguments, workerTotal, workerEnvironment);
     if (!ran) {
       std::fprintf(stderr, "a run failed (worker %s, cjpeg %s)\n", worker.c_str(), cjpeg.c_str());
       return 1;

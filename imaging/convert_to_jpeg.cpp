@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,19 +12,29 @@
 #include <utility>
 
 #include "imaging/bmp_reader.h"
+#include "imaging/byte_source.h"
 #include "imaging/convert.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
 #include "imaging/tiff_reader.h"
-#include "platform/file.h"
+#include "platform/input_file.h"
+#include "platform/replacement_file.h"
 
 namespace bj::imaging {
 
 namespace {
 
 using ByteSpan = std::span<const std::uint8_t>;
+
+// The output refused a piece: only the caller knows what that means (a file's error,
+// or memory running out).
+constexpr std::int32_t kOutputRefused = std::numeric_limits<std::int32_t>::min();
+
+bool ValidSettings(std::int32_t quality, std::int32_t smoothing) {
+  return quality >= 1 && quality <= 100 && smoothing >= 0 && smoothing <= 100;
+}
 
 bool StartsWith(ByteSpan bytes, std::initializer_list<std::uint8_t> prefix) {
   return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
@@ -42,12 +54,15 @@ bool IsConvertiblePcx(ByteSpan bytes) {
 
 // The readers after JPEG, in their order. Each takes the files whose first bytes are
 // its own; a file that a reader takes but cannot decode is not offered to the next,
-// and no later reader could take it anyway: their first bytes differ.
-std::optional<Raster> DecodeOtherFormat(ByteSpan bytes) {
+// and no later reader could take it anyway: their first bytes differ. `damaged` tells
+// a file the reader took but found cut short or corrupt.
+std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, bool& damaged) {
   if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) return DecodeBmp(bytes);
-  if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) return DecodeTiff(bytes);
+  if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
+    return DecodeTiff(bytes, &damaged);
+  }
   if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-    return DecodePng(bytes, PngUse::Conversion);
+    return DecodePng(bytes, PngUse::Conversion, &damaged);
   }
   if (IsConvertiblePcx(bytes)) return DecodePcx(bytes);
   return std::nullopt;
@@ -63,7 +78,8 @@ void ConvertRow(const std::uint8_t* from, int fromChannels, std::uint8_t* to, in
     } else if (toChannels == 3) {
       std::memcpy(to, from, 3);
     } else {
-      to[0] = static_cast<std::uint8_t>((19595 * from[0] + 38470 * from[1] + 7471 * from[2] + 32768) >> 16);
+      to[0] = static_cast<std::uint8_t>(
+          (19595 * from[0] + 38470 * from[1] + 7471 * from[2] + 32768) >> 16);
     }
   }
 }
@@ -95,15 +111,19 @@ class RowFeed final : public JpegRowSource {
   std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
+// The result code of an encoding; a source that gives out is a picture that cannot be
+// decoded.
 std::int32_t Encode(int width, int height, int channels, std::function<const std::uint8_t*()> next,
-                    const JpegSettings& settings, Bytes& jpeg) {
+                    const JpegSettings& settings, JpegOutput& output) {
   RowFeed feed(std::move(next), width, channels, settings.grey);
   if (!feed.ready()) return kConvertUnsupported;
-  switch (WriteJpeg(width, height, settings, feed, jpeg)) {
+  switch (WriteJpeg(width, height, settings, feed, output)) {
     case JpegWriteStatus::kWritten:
       return kConvertOk;
     case JpegWriteStatus::kSourceFailed:
       return kConvertUnsupported;
+    case JpegWriteStatus::kOutputFailed:
+      return kOutputRefused;
     case JpegWriteStatus::kEncodeFailed:
       break;
   }
@@ -111,60 +131,157 @@ std::int32_t Encode(int width, int height, int channels, std::function<const std
 }
 
 // Huffman coding spends at least one bit on every 8 x 8 block of a scan, so no whole
-// file holds more than 512 pixels per byte. A cut-off file is still converted the way
-// the library fills it in, but not one whose few bytes claim a picture hundreds of
-// times larger: that would cost the worker a gigabyte and half a minute of invented
-// grey. Arithmetic coding has no such floor.
-bool PlausibleJpegSize(const JpegRowReader& reader, std::size_t fileSize) {
-  const auto pixels = static_cast<std::uint64_t>(reader.width()) * static_cast<std::uint64_t>(reader.height());
-  return reader.arithmeticCoded() || pixels <= std::uint64_t{512} * fileSize;
+// file holds more than 512 pixels per byte. A file whose few bytes claim a picture
+// hundreds of times larger is refused: it would cost the worker a gigabyte and half a
+// minute before its missing data came to light. Arithmetic coding has no such floor.
+bool PlausibleJpegSize(const JpegRowReader& reader, std::int64_t fileSize) {
+  const auto pixels =
+      static_cast<std::uint64_t>(reader.width()) * static_cast<std::uint64_t>(reader.height());
+  return reader.arithmeticCoded() ||
+         pixels <= std::uint64_t{512} * static_cast<std::uint64_t>(fileSize);
 }
 
-// Decoding and encoding go row by row: the whole decoded picture is never in memory.
-std::int32_t EncodeFromJpeg(ByteSpan source, const JpegSettings& settings, Bytes& jpeg) {
-  const auto reader = JpegRowReader::Open(source);
+// Decoding and encoding go row by row, as the file is read: neither the file nor the
+// decoded picture is ever in memory whole. The first sign of missing or corrupt data
+// ends the conversion.
+std::int32_t EncodeFromJpeg(ByteSource& source, const JpegSettings& settings, JpegOutput& output) {
+  const auto reader = JpegRowReader::Open(source, true);
+  if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
   // The encoder's second pass keeps about as much as the colour raster would take.
-  if (!reader || !RasterBytes(reader->width(), reader->height(), 3) ||
-      !PlausibleJpegSize(*reader, source.size()) || !reader->Start()) {
+  if (!RasterBytes(reader->width(), reader->height(), 3) ||
+      !PlausibleJpegSize(*reader, source.size())) {
     return kConvertUnsupported;
   }
-  return Encode(reader->width(), reader->height(), reader->channels(),
-                [&reader] { return reader->NextRow(); }, settings, jpeg);
+  const auto decodeFailure = [&]() -> std::int32_t {
+    if (source.readFailed()) return kConvertUnreadable;
+    return reader->damaged() ? kConvertDamaged : kConvertUnsupported;
+  };
+  if (!reader->Start()) return decodeFailure();
+  const std::int32_t code = Encode(
+      reader->width(), reader->height(), reader->channels(),
+      [&reader] { return reader->NextRow(); }, settings, output);
+  return code == kConvertUnsupported ? decodeFailure() : code;
 }
 
-std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings, Bytes& jpeg) {
-  const std::size_t rowBytes = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings,
+                              JpegOutput& output) {
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
   const std::uint8_t* row = raster.pixels.data();
-  return Encode(raster.width, raster.height, raster.channels,
-                [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, jpeg);
+  return Encode(
+      raster.width, raster.height, raster.channels,
+      [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
 }
+
+// The whole conversion of a source, whatever it is read from and written to.
+std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, JpegOutput& output) {
+  if (StartsWith(source.Peek(), {0xFF, 0xD8})) return EncodeFromJpeg(source, settings, output);
+  const auto bytes = source.Rest();
+  if (!bytes) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+  bool damaged = false;
+  const auto raster = DecodeOtherFormat(*bytes, damaged);
+  source.DropRest();  // the encoder's memory may need the room
+  if (!raster) return damaged ? kConvertDamaged : kConvertUnsupported;
+  return EncodeFromRaster(*raster, settings, output);
+}
+
+// The target file, made only when the encoder hands over its first piece: a source
+// that turns out to be no picture, or a damaged one, never touches the save folder.
+class TargetFile final : public JpegOutput {
+ public:
+  explicit TargetFile(std::string_view path) : path_(path) {}
+
+  bool Write(std::span<const std::uint8_t> piece) override { return Opened().Write(piece); }
+
+  // The result code of the conversion that wrote here: with success, the target is
+  // replaced now, whole; otherwise it stays as it was.
+  std::int32_t Finish(std::int32_t code) {
+    if (code == kOutputRefused) return FailureOf(Opened().error());
+    if (code != kConvertOk) return code;
+    if (Opened().Commit()) return kConvertOk;
+    return FailureOf(file_->error());
+  }
+
+ private:
+  ReplacementFile& Opened() {
+    if (!file_) file_.emplace(ReplacementFile::Create(path_));
+    return *file_;
+  }
+
+  static std::int32_t FailureOf(int error) {
+    switch (error) {
+      case ENOSPC:
+      case EDQUOT:
+      case EFBIG:
+        return kConvertDiskFull;
+      default:
+        return kConvertCannotWrite;
+    }
+  }
+
+  std::string_view path_;
+  std::optional<ReplacementFile> file_;
+};
 
 }  // namespace
 
-std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetPath, bool greyOutput,
-                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing) {
-  if (sourcePath.empty() || targetPath.empty() || quality < 1 || quality > 100 || smoothing < 0 ||
-      smoothing > 100) {
+std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetPath,
+                           bool greyOutput, std::int32_t quality, bool optimisedCoding,
+                           std::int32_t smoothing) {
+  if (sourcePath.empty() || targetPath.empty() || !ValidSettings(quality, smoothing)) {
     return kConvertBadParameter;
   }
-  if (!PathExists(sourcePath)) return kConvertNoSource;
-  auto source = ReadFile(sourcePath);
-  if (!source) return kConvertUnsupported;
-
-  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  Bytes jpeg;
-  std::int32_t result;
-  if (StartsWith(*source, {0xFF, 0xD8})) {
-    result = EncodeFromJpeg(*source, settings, jpeg);
-  } else {
-    const auto raster = DecodeOtherFormat(*source);
-    source.reset();  // the encoder's memory may need the room
-    result = raster ? EncodeFromRaster(*raster, settings, jpeg) : kConvertUnsupported;
+  InputFile file = InputFile::Open(sourcePath);
+  switch (file.status()) {
+    case InputFile::Status::kOpen:
+      break;
+    case InputFile::Status::kMissing:
+      return kConvertNoSource;
+    case InputFile::Status::kNotRegular:
+      return kConvertUnsupported;
+    case InputFile::Status::kUnreadable:
+      return kConvertUnreadable;
   }
-  if (result != kConvertOk) return result;
-  // The target is replaced only now, whole: a failed conversion leaves an existing
-  // target, and a source converted in place, as they were.
-  return WriteFileAtomic(targetPath, jpeg) ? kConvertOk : kConvertEncodeError;
+  ByteSource source(file);
+  TargetFile target(targetPath);
+  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  return target.Finish(ConvertSource(source, settings, target));
+}
+
+std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bool greyOutput,
+                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing) {
+  jpeg.clear();
+  if (!ValidSettings(quality, smoothing)) return kConvertBadParameter;
+  ByteSource bytes(source);
+  MemoryJpegOutput output(jpeg);
+  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  std::int32_t code = ConvertSource(bytes, settings, output);
+  if (code == kOutputRefused) code = kConvertEncodeError;
+  if (code != kConvertOk) jpeg.clear();
+  return code;
+}
+
+std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, bool greyOutput,
+                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing) {
+  if (targetPath.empty() || !ValidSettings(quality, smoothing)) return kConvertBadParameter;
+  const int width = surface.width();
+  std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow)
+                                          std::uint8_t[static_cast<std::size_t>(width) * 3]);
+  if (!rgb) return kConvertEncodeError;
+  // The surface's 0xFFRRGGBB pixels as the RGB rows a read-back BMP gives its reader.
+  const std::uint32_t* pixels = surface.pixels();
+  const auto next = [&]() -> const std::uint8_t* {
+    std::uint8_t* out = rgb.get();
+    for (int x = 0; x < width; ++x, ++pixels, out += 3) {
+      out[0] = static_cast<std::uint8_t>(*pixels >> 16);
+      out[1] = static_cast<std::uint8_t>(*pixels >> 8);
+      out[2] = static_cast<std::uint8_t>(*pixels);
+    }
+    return rgb.get();
+  };
+  TargetFile target(targetPath);
+  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 
 }  // namespace bj::imaging

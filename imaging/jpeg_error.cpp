@@ -1,21 +1,55 @@
 #include "imaging/jpeg_error.h"
 
+#include <jerror.h>
+
 namespace bj::imaging {
 
 namespace {
 
-[[noreturn]] void JumpOut(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+JpegErrorManager& ManagerOf(j_common_ptr info) {
+  return *reinterpret_cast<JpegErrorManager*>(info->err);
+}
+
+[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(ManagerOf(info).jump, 1); }
+
+// The warnings that say the picture's data is not all there or not all readable. The
+// others concern markers the program does not use (an unknown JFIF version, a
+// colour-transform code, an ICC profile).
+bool IsDamage(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_EXTRANEOUS_DATA:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// level -1 is a warning; higher levels are trace messages, which are never shown.
+void OnMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  ++info->err->num_warnings;
+  JpegErrorManager& manager = ManagerOf(info);
+  if (!IsDamage(info->err->msg_code)) return;
+  manager.damaged = true;
+  if (manager.stopAtDamage) JumpOut(info);
 }
 
 void Discard(j_common_ptr) {}
 
 }  // namespace
 
-jpeg_error_mgr* SilentJpegErrors(JpegErrorManager& manager) {
+jpeg_error_mgr* SilentJpegErrors(JpegErrorManager& manager, bool stopAtDamage) {
   jpeg_error_mgr* errors = jpeg_std_error(&manager.library);
   errors->error_exit = JumpOut;
+  errors->emit_message = OnMessage;
   errors->output_message = Discard;
+  manager.damaged = false;
+  manager.stopAtDamage = stopAtDamage;
   return errors;
 }
 

@@ -1,10 +1,11 @@
-// JPEG decoding through libjpeg. Errors never leave the library by longjmp into C++
-// frames with destructors, and the library never prints or exits.
+// JPEG decoding through libjpeg, for the picture loader. Errors never leave the library
+// by longjmp into C++ frames with destructors, and the library never prints or exits.
 #pragma once
 
 #include <optional>
 #include <span>
 
+#include "imaging/byte_source.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
@@ -14,20 +15,22 @@ namespace bj::imaging {
 // smallest DCT scale whose result is still at least that large (the full size when no
 // scale is), so a redraw to a small rectangle skips most of the work. A picture whose
 // full-size raster is beyond what the program holds gives nothing at every scale.
+// Missing or corrupt scan data is filled in the way the library recovers from it, and
+// the raster is marked damaged.
+std::optional<Raster> DecodeJpeg(ByteSource& source, int minWidth = 0, int minHeight = 0);
 std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWidth = 0,
                                  int minHeight = 0);
 
-// Width and height from the header alone; empty when the header does not read.
+// The size a full decode gives, from the header alone: no scan is read, so asking the
+// size of a progressive photograph costs no more than of a baseline one. Empty when the
+// header does not read or DecodeJpeg refuses the picture outright (colour space, size);
+// a picture whose scans turn out to be unreadable still has its size.
 struct PictureSize {
   int width = 0;
   int height = 0;
 };
+std::optional<PictureSize> ReadJpegSize(ByteSource& source);
 std::optional<PictureSize> ReadJpegSize(std::span<const std::uint8_t> bytes);
-
-// The full size exactly when DecodeJpeg would give a picture, without decoding the
-// pixels of a single-scan (baseline) file: a header that reads is not enough, since a
-// table or a later scan can still be refused.
-std::optional<PictureSize> ProbeJpeg(std::span<const std::uint8_t> bytes);
 
 // The scale (numerator over 8) that DecodeJpeg uses for a picture of that size; 8
 // when neither minimum is above 0.

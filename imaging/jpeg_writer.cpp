@@ -1,65 +1,62 @@
 #include "imaging/jpeg_writer.h"
 
+#include <jerror.h>
+
 #include <cstring>
 #include <new>
 
 #include "imaging/jpeg_error.h"
 
-#include <jerror.h>
-
 namespace bj::imaging {
 
 namespace {
 
-// The output grows in the caller's buffer, so the encoded file is never copied.
-constexpr std::size_t kFirstOutputSize = std::size_t{1} << 16;
+// The encoder's output goes on in pieces of this size.
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;
 
 struct Encoding {
   jpeg_compress_struct info;
   JpegErrorManager errors;
   jpeg_destination_mgr destination;
-  Bytes* out;
+  JOCTET* piece;  // in the library's pool, freed with it
+  JpegOutput* out;
   int width;
   int height;
   const JpegSettings* settings;
   JpegRowSource* rows;
   bool sourceFailed;
+  bool outputFailed;
 };
 
 Encoding& EncodingOf(j_compress_ptr info) { return *static_cast<Encoding*>(info->client_data); }
 
-// Resizes out to size; false when memory runs out. The caller raises the library error
-// outside this frame, whose exception handling must not be jumped over.
-bool ResizeOutput(Bytes& out, std::size_t size) {
-  try {
-    out.resize(size);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+void StartOutput(j_compress_ptr info) {
+  Encoding& encoding = EncodingOf(info);
+  encoding.piece = static_cast<JOCTET*>(
+      (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, kPieceSize));
+  info->dest->next_output_byte = encoding.piece;
+  info->dest->free_in_buffer = kPieceSize;
+}
+
+// Hands the filled part of the piece on; a refusal is raised as the library's own
+// write error, outside the output's frame.
+void Hand(j_compress_ptr info, std::size_t used) {
+  Encoding& encoding = EncodingOf(info);
+  if (used > 0 && !encoding.out->Write(std::span<const std::uint8_t>(encoding.piece, used))) {
+    encoding.outputFailed = true;
+    ERREXIT(info, JERR_FILE_WRITE);
   }
 }
 
-void StartOutput(j_compress_ptr info) {
-  Bytes& out = *EncodingOf(info).out;
-  if (!ResizeOutput(out, kFirstOutputSize)) ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
-  info->dest->next_output_byte = out.data();
-  info->dest->free_in_buffer = out.size();
-}
-
-// Called when the buffer is full: all of out holds encoded bytes.
-boolean GrowOutput(j_compress_ptr info) {
-  Bytes& out = *EncodingOf(info).out;
-  const std::size_t used = out.size();
-  if (!ResizeOutput(out, used * 2)) ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
-  info->dest->next_output_byte = out.data() + used;
-  info->dest->free_in_buffer = out.size() - used;
+// Called when the piece is full.
+boolean NextPiece(j_compress_ptr info) {
+  Hand(info, kPieceSize);
+  info->dest->next_output_byte = EncodingOf(info).piece;
+  info->dest->free_in_buffer = kPieceSize;
   return TRUE;
 }
 
-void EndOutput(j_compress_ptr info) {
-  Bytes& out = *EncodingOf(info).out;
-  out.resize(out.size() - info->dest->free_in_buffer);
-}
+void EndOutput(j_compress_ptr info) { Hand(info, kPieceSize - info->dest->free_in_buffer); }
 
 void Compress(void* context) {
   Encoding& encoding = *static_cast<Encoding*>(context);
@@ -94,14 +91,22 @@ void Compress(void* context) {
 
 }  // namespace
 
-JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings,
-                          JpegRowSource& rows, Bytes& out) {
-  out.clear();
+bool MemoryJpegOutput::Write(std::span<const std::uint8_t> piece) {
+  try {
+    out_.insert(out_.end(), piece.begin(), piece.end());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings, JpegRowSource& rows,
+                          JpegOutput& out) {
   Encoding encoding;
   std::memset(&encoding, 0, sizeof encoding);
   encoding.info.err = SilentJpegErrors(encoding.errors);
   encoding.destination.init_destination = StartOutput;
-  encoding.destination.empty_output_buffer = GrowOutput;
+  encoding.destination.empty_output_buffer = NextPiece;
   encoding.destination.term_destination = EndOutput;
   encoding.out = &out;
   encoding.width = width;
@@ -111,7 +116,15 @@ JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings,
   const bool finished = RunJpegStep(encoding.errors, Compress, &encoding);
   jpeg_destroy_compress(&encoding.info);
   if (encoding.sourceFailed) return JpegWriteStatus::kSourceFailed;
+  if (encoding.outputFailed) return JpegWriteStatus::kOutputFailed;
   return finished ? JpegWriteStatus::kWritten : JpegWriteStatus::kEncodeFailed;
+}
+
+JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings, JpegRowSource& rows,
+                          Bytes& out) {
+  out.clear();
+  MemoryJpegOutput memory(out);
+  return WriteJpeg(width, height, settings, rows, memory);
 }
 
 }  // namespace bj::imaging

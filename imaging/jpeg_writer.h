@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/text.h"
 
@@ -27,15 +28,41 @@ class JpegRowSource {
   ~JpegRowSource() = default;
 };
 
+// Where the encoded file goes, a piece at a time.
+class JpegOutput {
+ public:
+  // Takes the next piece of the file; false when it cannot be kept, which ends the
+  // encoding.
+  virtual bool Write(std::span<const std::uint8_t> piece) = 0;
+
+ protected:
+  ~JpegOutput() = default;
+};
+
+// Appends the encoded file to `out`; running out of memory is a refusal, never an
+// exception through the library's frames.
+class MemoryJpegOutput final : public JpegOutput {
+ public:
+  explicit MemoryJpegOutput(Bytes& out) : out_(out) {}
+  bool Write(std::span<const std::uint8_t> piece) override;
+
+ private:
+  Bytes& out_;
+};
+
 enum class JpegWriteStatus {
   kWritten,
   kSourceFailed,  // NextRow gave null
+  kOutputFailed,  // the output refused a piece
   kEncodeFailed,  // the library raised an error or memory ran out
 };
 
-// A baseline JPEG with the library's default JFIF header and no other marker, into out
-// (emptied first).
-JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings,
-                          JpegRowSource& rows, Bytes& out);
+// A baseline JPEG with the library's default JFIF header and no other marker. With
+// optimised coding nothing reaches the output before the last row has been taken.
+JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings, JpegRowSource& rows,
+                          JpegOutput& out);
+// The same into memory: out is emptied first.
+JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings, JpegRowSource& rows,
+                          Bytes& out);
 
 }  // namespace bj::imaging

@@ -23,8 +23,9 @@ struct PictureDeleter {
 };
 using PictureHandle = std::unique_ptr<Picture, PictureDeleter>;
 
-// The picture's size in pixels; 0 when the file cannot be read as a picture (exactly
-// when LoadPicture gives none).
+// The picture's size in pixels; 0 when the file cannot be read as a picture. A JPEG's
+// comes from its header alone, so one whose scans turn out not to decode has a size
+// although LoadPicture gives none; for every other format the two agree.
 std::int32_t PictureWidth(std::string_view path);
 std::int32_t PictureHeight(std::string_view path);
 

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <vector>
 
+#include "imaging/byte_source.h"
 #include "imaging/picture_loader.h"
 #include "platform/file.h"
+#include "platform/input_file.h"
 
 namespace bj::imaging {
 
@@ -43,6 +45,7 @@ struct Entry {
   bool jpeg = false;
   int scale = 0;  // the DCT scale (over 8) `raster` was decoded at
   std::shared_ptr<const Raster> raster;
+  bool undecodable = false;  // a JPEG whose header reads but whose scans do not decode
 };
 
 class Cache {
@@ -79,52 +82,59 @@ void StoreIfUnchanged(std::string_view path, Entry entry) {
   if (Identify(path) == entry.identity) TheCache().Store(std::move(entry));
 }
 
+// What the size query learns of the file, read no further than that takes (a JPEG's
+// header only), remembered for the queries and the redraw that follow. Empty when the
+// file cannot be read.
+std::optional<Entry> Probe(std::string_view path, const FileIdentity& identity) {
+  InputFile file = InputFile::Open(path);
+  if (file.status() != InputFile::Status::kOpen) return std::nullopt;
+  ByteSource source(file);
+  Entry entry{identity, std::nullopt, RecognisePicture(source.Peek()) == PictureFormat::Jpeg,
+              0,        nullptr,      false};
+  PictureProbe probe = ProbePicture(source);
+  if (source.readFailed()) return std::nullopt;
+  entry.size = probe.size;
+  if (probe.decoded) {
+    entry.scale = 8;
+    entry.raster = std::make_shared<const Raster>(std::move(*probe.decoded));
+  }
+  StoreIfUnchanged(path, entry);
+  return entry;
+}
+
 }  // namespace
 
 std::optional<PictureSize> CachedPictureSize(std::string_view path) {
   const auto identity = Identify(path);
   if (!identity) return std::nullopt;
-  if (const auto entry = TheCache().Find(*identity)) return entry->size;
-
-  const auto bytes = ReadFile(path);
-  if (!bytes) return std::nullopt;
-  PictureProbe probe = ProbePicture(*bytes);
-  Entry entry{*identity, probe.size, RecognisePicture(*bytes) == PictureFormat::Jpeg, 0, nullptr};
-  if (probe.decoded) {
-    entry.scale = 8;
-    entry.raster = std::make_shared<const Raster>(std::move(*probe.decoded));
-  }
-  StoreIfUnchanged(path, std::move(entry));
-  return probe.size;
+  auto entry = TheCache().Find(*identity);
+  if (!entry) entry = Probe(path, *identity);
+  return entry ? entry->size : std::nullopt;
 }
 
 std::shared_ptr<const Raster> CachedPicture(std::string_view path, int minWidth, int minHeight) {
   const auto identity = Identify(path);
   if (!identity) return nullptr;
-  const auto known = TheCache().Find(*identity);
-  if (known) {
-    if (!known->size) return nullptr;
-    const int wanted = known->jpeg ? JpegScaleNumerator(known->size->width, known->size->height,
-                                                        minWidth, minHeight)
-                                   : 8;
-    if (known->raster && known->scale == wanted) return known->raster;
-  }
+  auto known = TheCache().Find(*identity);
+  if (!known) known = Probe(path, *identity);
+  if (!known || !known->size || known->undecodable) return nullptr;
+  const int wanted =
+      known->jpeg ? JpegScaleNumerator(known->size->width, known->size->height, minWidth, minHeight)
+                  : 8;
+  if (known->raster && known->scale == wanted) return known->raster;
 
-  const auto bytes = ReadFile(path);
-  if (!bytes) return nullptr;
-  auto decoded = DecodePicture(*bytes, minWidth, minHeight);
-  Entry entry{*identity, std::nullopt, RecognisePicture(*bytes) == PictureFormat::Jpeg, 0, nullptr};
+  // A JPEG, whose probe read its header only: decoded now, as it is read, at the scale
+  // the rectangle needs.
+  InputFile file = InputFile::Open(path);
+  if (file.status() != InputFile::Status::kOpen) return nullptr;
+  ByteSource source(file);
+  auto decoded = DecodePicture(source, minWidth, minHeight);
+  if (source.readFailed()) return nullptr;
+  Entry entry = std::move(*known);
+  entry.raster = nullptr;
+  entry.undecodable = !decoded;
   if (decoded) {
-    // A JPEG may have come scaled; its full size is that of its header.
-    if (known) {
-      entry.size = known->size;
-    } else {
-      entry.size = entry.jpeg ? ReadJpegSize(*bytes) : PictureSize{decoded->width, decoded->height};
-    }
-    if (!entry.size) return nullptr;
-    entry.scale =
-        entry.jpeg ? JpegScaleNumerator(entry.size->width, entry.size->height, minWidth, minHeight)
-                   : 8;
+    entry.scale = wanted;
     entry.raster = std::make_shared<const Raster>(std::move(*decoded));
   }
   auto raster = entry.raster;

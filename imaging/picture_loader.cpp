@@ -51,13 +51,22 @@ std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int min
   return std::nullopt;
 }
 
-PictureProbe ProbePicture(std::span<const std::uint8_t> bytes) {
+std::optional<Raster> DecodePicture(ByteSource& source, int minWidth, int minHeight) {
+  if (RecognisePicture(source.Peek()) == PictureFormat::Jpeg) {
+    return DecodeJpeg(source, minWidth, minHeight);
+  }
+  const auto bytes = source.Rest();
+  if (!bytes) return std::nullopt;
+  return DecodePicture(*bytes, minWidth, minHeight);
+}
+
+PictureProbe ProbePicture(ByteSource& source) {
   PictureProbe probe;
-  if (RecognisePicture(bytes) == PictureFormat::Jpeg) {
-    probe.size = ProbeJpeg(bytes);
+  if (RecognisePicture(source.Peek()) == PictureFormat::Jpeg) {
+    probe.size = ReadJpegSize(source);
     return probe;
   }
-  probe.decoded = DecodePicture(bytes);
+  probe.decoded = DecodePicture(source);
   if (probe.decoded) probe.size = PictureSize{probe.decoded->width, probe.decoded->height};
   return probe;
 }

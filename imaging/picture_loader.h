@@ -1,10 +1,11 @@
-// The picture loader's core on bytes in memory: which format the first bytes name,
-// and the decoding of each. Files and their cache are in picture.cpp.
+// The picture loader's core on bytes: which format the first bytes name, and the
+// decoding of each. Files and their cache are in picture.cpp and picture_cache.cpp.
 #pragma once
 
 #include <optional>
 #include <span>
 
+#include "imaging/byte_source.h"
 #include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
@@ -21,15 +22,19 @@ PictureFormat RecognisePicture(std::span<const std::uint8_t> bytes);
 // minHeight (0: full size); every other format at its own size.
 std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int minWidth = 0,
                                     int minHeight = 0);
+// The same from a source read in pieces: a JPEG is decoded as it is read, any other
+// format read whole first.
+std::optional<Raster> DecodePicture(ByteSource& source, int minWidth = 0, int minHeight = 0);
 
-// What a size query learns from the bytes: the full size exactly when DecodePicture
-// gives a picture. Formats that cannot be checked without decoding hand their full
-// decode over in `decoded` so it need not be done again; a baseline JPEG is checked
-// without decoding its pixels.
+// What a size query learns from a file: the full size, exactly what DecodePicture
+// gives. A JPEG's comes from its header alone (see ReadJpegSize), so a JPEG whose scans
+// turn out to be unreadable still has one. The other formats cannot be sized without
+// decoding: they are decoded whole, and hand the decode over in `decoded` so it need
+// not be done again.
 struct PictureProbe {
   std::optional<PictureSize> size;
   std::optional<Raster> decoded;
 };
-PictureProbe ProbePicture(std::span<const std::uint8_t> bytes);
+PictureProbe ProbePicture(ByteSource& source);
 
 }  // namespace bj::imaging

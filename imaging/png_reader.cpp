@@ -27,6 +27,7 @@ struct Reader {
   png_structp png;
   png_infop info;
   Source source;
+  bool crcError;  // a chunk's checksum did not match: its bytes were changed
 };
 
 struct Setup {
@@ -38,7 +39,13 @@ struct Setup {
   std::uint64_t storedBits;  // the picture's own samples, before any transformation
 };
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp message) {
+  // libpng says which kind of error only in its message ("IDAT: CRC error").
+  if (std::strstr(message, "CRC error") != nullptr) {
+    static_cast<Reader*>(png_get_error_ptr(png))->crcError = true;
+  }
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep out, std::size_t length) {
@@ -137,19 +144,28 @@ void BlendOntoWhite(Raster& raster) {
 
 }  // namespace
 
-std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use) {
+std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use, bool* damaged) {
+  bool ignored = false;
+  bool& cutOrCorrupt = damaged != nullptr ? *damaged : ignored;
+  cutOrCorrupt = false;
   try {
-    ReaderHandle reader(new Reader{nullptr, nullptr, Source{bytes.data(), bytes.size(), 0}});
-    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    ReaderHandle reader(new Reader{nullptr, nullptr, Source{bytes.data(), bytes.size(), 0}, false});
+    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader.get(), OnError, OnWarning);
     if (reader->png == nullptr) return std::nullopt;
     reader->info = png_create_info_struct(reader->png);
     if (reader->info == nullptr) return std::nullopt;
 
     Setup setup{use, 0, 0, 0, 0, 0};
-    if (!RunGuarded(*reader, StepInfo, &setup)) return std::nullopt;
+    if (!RunGuarded(*reader, StepInfo, &setup)) {
+      cutOrCorrupt = reader->crcError;
+      return std::nullopt;
+    }
     // Deflate packs at most about 1032 bytes into one: a file too short to hold its
     // pixels even so is cut off, and is refused before its raster is allocated.
-    if (setup.storedBits / 8 > std::uint64_t{bytes.size()} * kMaxDeflateRatio) return std::nullopt;
+    if (setup.storedBits / 8 > std::uint64_t{bytes.size()} * kMaxDeflateRatio) {
+      cutOrCorrupt = true;
+      return std::nullopt;
+    }
     const auto size = RasterBytes(setup.width, setup.height, setup.channels);
     if (!size || setup.rowBytes != static_cast<std::size_t>(setup.width) * setup.channels)
       return std::nullopt;
@@ -162,7 +178,12 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use)
     std::vector<png_bytep> rows(setup.height);
     for (png_uint_32 y = 0; y < setup.height; ++y)
       rows[y] = raster.pixels.data() + y * setup.rowBytes;
-    if (!RunGuarded(*reader, StepImage, rows.data())) return std::nullopt;
+    // The header read, so whatever stops the image data is damage: the file cut short,
+    // a checksum or the compressed stream broken.
+    if (!RunGuarded(*reader, StepImage, rows.data())) {
+      cutOrCorrupt = true;
+      return std::nullopt;
+    }
 
     if (use == PngUse::Display && (raster.channels == 2 || raster.channels == 4))
       BlendOntoWhite(raster);

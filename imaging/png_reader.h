@@ -17,7 +17,10 @@ enum class PngUse {
 };
 
 // 1 channel for grey, 3 for colour (4 with KeepAlpha); 16-bit samples reduced to 8.
-// Empty on any failure.
-std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use);
+// Empty on any failure. `damaged`, when given, tells whether the failure was a file
+// whose header reads but whose data is cut short or corrupt (a checksum, a broken
+// compressed stream), as opposed to a file that is no PNG the program reads.
+std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
+                                bool* damaged = nullptr);
 
 }  // namespace bj::imaging

@@ -15,6 +15,9 @@ struct Raster {
   int height = 0;
   int channels = 0;
   std::vector<std::uint8_t> pixels;
+  // The decoder met missing or corrupt data and filled in what it could not read: the
+  // picture can be shown, but converting it would pass the damage on.
+  bool damaged = false;
 };
 
 // width * height * channels, or empty when it overflows or exceeds what the program

@@ -1,20 +1,56 @@
-#include "imaging/surface.h"
+#include "imaging/redraw.h"
+
+#include "imaging/picture.h"
 
 namespace bj::imaging {
 
-Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int width,
-                    const std::function<void(Surface&)>& beforeReadBack) {
-  // Nothing is drawn into an empty rectangle, so such a picture is not even decoded;
-  // otherwise a JPEG is decoded only as large as the rectangle needs.
-  PictureHandle picture =
-      width > 0 && height > 0 ? LoadPictureToCover(path, width, height) : nullptr;
-  if (!surface.SetSurfaceSize(width, height)) return {};
+namespace {
+
+Redrawn Draw(Surface& surface, PictureHandle picture, int height, int width) {
+  if (!surface.SetSurfaceSize(width, height)) return Redrawn::kNoSurface;
   surface.DrawPicture(picture.get(), 0, 0, width, height);
+  const Redrawn drawn = !picture                   ? Redrawn::kNoPicture
+                        : picture->raster->damaged ? Redrawn::kDamagedPicture
+                                                   : Redrawn::kPicture;
   UnloadPicture(std::move(picture));
+  return drawn;
+}
+
+bool Drawable(int height, int width) { return width > 0 && height > 0; }
+
+Bytes ReadBack(Surface& surface, Redrawn drawn, int height, int width,
+               const std::function<void(Surface&)>& beforeReadBack) {
+  if (drawn == Redrawn::kNoSurface) return {};
   if (beforeReadBack) beforeReadBack(surface);
   Bytes bitmap = surface.ReadBackBitmap(width, height);
   surface.ClearSurface();
   return bitmap;
+}
+
+}  // namespace
+
+Redrawn DrawRedrawn(Surface& surface, std::string_view path, int height, int width) {
+  return Draw(surface, Drawable(height, width) ? LoadPictureToCover(path, width, height) : nullptr,
+              height, width);
+}
+
+Redrawn DrawRedrawn(Surface& surface, std::span<const std::uint8_t> picture, int height,
+                    int width) {
+  return Draw(surface,
+              Drawable(height, width) ? LoadPictureFromBytes(picture, width, height) : nullptr,
+              height, width);
+}
+
+Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int width,
+                    const std::function<void(Surface&)>& beforeReadBack) {
+  return ReadBack(surface, DrawRedrawn(surface, path, height, width), height, width,
+                  beforeReadBack);
+}
+
+Bytes RedrawPicture(Surface& surface, std::span<const std::uint8_t> picture, int height, int width,
+                    const std::function<void(Surface&)>& beforeReadBack) {
+  return ReadBack(surface, DrawRedrawn(surface, picture, height, width), height, width,
+                  beforeReadBack);
 }
 
 }  // namespace bj::imaging

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 #include "imaging/picture.h"
@@ -42,11 +40,5 @@ class Surface {
   std::uint32_t background_;
   std::vector<std::uint32_t> pixels_;
 };
-
-// LoadPicture, SetSurfaceSize (width, then height), DrawPicture, UnloadPicture,
-// [beforeReadBack], ReadBackBitmap, ClearSurface. Note the argument order: height
-// before width. beforeReadBack lets the preview write its caption on the surface.
-Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int width,
-                    const std::function<void(Surface&)>& beforeReadBack = {});
 
 }  // namespace bj::imaging

@@ -65,7 +65,8 @@ void SilenceLibrary() {
 
 }  // namespace
 
-std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes) {
+std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
+  if (damaged != nullptr) *damaged = false;
   SilenceLibrary();
   MemoryFile file{bytes};
   // "m": no memory mapping, so libtiff never writes into the caller's bytes.
@@ -79,15 +80,25 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
   }
   char message[1024];
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
   const auto rgbaBytes = RasterBytes(width, height, 4);
-  if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1) return std::nullopt;
+  if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+      TIFFIsCODECConfigured(compression) != 1) {
+    return std::nullopt;
+  }
 
   // Left uninitialised: a hostile header that claims a huge picture then costs no more
   // than the few rows libtiff manages to read before it gives up. Reading stops at the
   // first damaged strip or tile, so a picture that is returned had every pixel written.
   const std::size_t pixelCount = *rgbaBytes / 4;
   std::unique_ptr<std::uint32_t[]> abgr(new (std::nothrow) std::uint32_t[pixelCount]);
-  if (!abgr || TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT, 1) != 1) {
+  if (!abgr) return std::nullopt;
+  // The picture's layout and compression are ones libtiff reads, so a strip or tile
+  // that does not read is cut short or corrupt.
+  if (TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT, 1) !=
+      1) {
+    if (damaged != nullptr) *damaged = true;
     return std::nullopt;
   }
   tiff.reset();

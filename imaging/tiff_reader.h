@@ -11,7 +11,9 @@ namespace bj::imaging {
 
 // RGB (3 channels) of the first image, whatever its layout or compression libtiff
 // reads; alpha is dropped. Empty when libtiff cannot open the bytes, the image lacks a
-// width or length, or any strip or tile of it cannot be read.
-std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes);
+// width or length, its layout or compression is one libtiff does not read, or any
+// strip or tile of it cannot be read; `damaged`, when given, tells the last case: a
+// file cut short or corrupt.
+std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged = nullptr);
 
 }  // namespace bj::imaging

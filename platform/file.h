@@ -17,7 +17,8 @@ namespace bj {
 // The file system's form of a program path; empty optional when not representable.
 std::optional<std::string> SysPath(std::string_view path);
 
-// Whole content; empty optional when the file cannot be opened or read.
+// Whole content; empty optional when the file cannot be opened or read, or is not a
+// regular file (see InputFile).
 std::optional<Bytes> ReadFile(std::string_view path);
 
 // Creates or empties the file, then writes the bytes. False on any failure.
@@ -26,8 +27,8 @@ bool WriteFile(std::string_view path, std::span<const std::uint8_t> bytes);
 // Writes through a temporary file in the same folder, then renames it over the
 // target: readers see the old file or the whole new one, never a part. With durable,
 // the data reaches the disk before the rename (for files that must survive a crash).
-bool WriteFileAtomic(std::string_view path, std::span<const std::uint8_t> bytes,
-                     mode_t mode = 0644, bool durable = false);
+bool WriteFileAtomic(std::string_view path, std::span<const std::uint8_t> bytes, mode_t mode = 0644,
+                     bool durable = false);
 
 // Byte-for-byte copy replacing the target (through a temporary file and a rename).
 bool CopyFile(std::string_view from, std::string_view to);

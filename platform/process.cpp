@@ -52,9 +52,20 @@ class SpawnAttributes {
   bool ready_;
 };
 
+// Whether the environment entry `entry` ("NAME=value") sets a name that one of `changes`
+// sets too.
+bool Replaced(std::string_view entry, std::span<const std::string> changes) {
+  const std::string_view name = entry.substr(0, entry.find('='));
+  for (const std::string& change : changes) {
+    if (std::string_view(change).substr(0, change.find('=')) == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text> arguments) {
+ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text> arguments,
+                                 std::span<const std::string> environment) {
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   auto path = SysPath(program);
@@ -69,10 +80,18 @@ ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text>
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> changes(environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!Replaced(*entry, changes)) envp.push_back(*entry);
+  }
+  for (std::string& change : changes) envp.push_back(change.data());
+  envp.push_back(nullptr);
+
   const SpawnAttributes attributes;
   if (!attributes.ready()) return {SpawnStatus::kFailed, -1, -1};
   pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ) != 0) {
+  if (::posix_spawn(&pid, argv[0], nullptr, attributes.get(), argv.data(), envp.data()) != 0) {
     return {SpawnStatus::kFailed, -1, -1};
   }
   // Through syscall(): this C library declares the pidfd calls without C linkage.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -23,8 +24,11 @@ enum class SpawnStatus {
 class ChildProcess {
  public:
   // Starts program with argv {program, arguments...}; the child gets this process's
-  // environment, default signal handling and an empty signal mask.
-  static ChildProcess Spawn(std::string_view program, std::span<const Text> arguments);
+  // environment with each "NAME=value" of `environment` set in it (in place of NAME's
+  // own value), default signal handling and an empty signal mask. The environment's
+  // texts are the system's own bytes, passed as they are.
+  static ChildProcess Spawn(std::string_view program, std::span<const Text> arguments,
+                            std::span<const std::string> environment = {});
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

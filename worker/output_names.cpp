@@ -2,20 +2,6 @@
 
 namespace bj::worker {
 
-namespace {
-
-bool IsJpgExtension(std::string_view extension) {
-  if (extension.size() != 4 || extension[0] != '.') return false;
-  const char* jpg = "jpg";
-  for (std::size_t i = 0; i < 3; ++i) {
-    const char c = extension[i + 1];
-    if (c != jpg[i] && c != jpg[i] - 'a' + 'A') return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string_view FileNamePart(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < path.size(); pos += CharStep(path, pos)) {
@@ -47,17 +33,6 @@ Text TargetPath(std::string_view saveFolder, std::string_view sourcePath,
   target += BaseNamePart(FileNamePart(sourcePath));
   target += ".jpg";
   return target;
-}
-
-Text IntermediatePath(std::string_view saveFolder, std::string_view sourcePath,
-                      std::string_view targetName) {
-  const std::string_view fileName = FileNamePart(sourcePath);
-  if (IsJpgExtension(ExtensionPart(fileName))) {
-    return TargetPath(saveFolder, sourcePath, targetName);
-  }
-  Text intermediate(saveFolder);
-  intermediate += fileName;
-  return intermediate;
 }
 
 }  // namespace bj::worker

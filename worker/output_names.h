@@ -20,10 +20,4 @@ std::string_view BaseNamePart(std::string_view fileName);
 Text TargetPath(std::string_view saveFolder, std::string_view sourcePath,
                 std::string_view targetName = {});
 
-// Where a redrawn picture is kept until it is converted: saveFolder + the source's own
-// file name. A source whose extension is ".jpg" in any letter case is redrawn into the
-// target itself, so the conversion leaves only the JPEG behind.
-Text IntermediatePath(std::string_view saveFolder, std::string_view sourcePath,
-                      std::string_view targetName = {});
-
 }  // namespace bj::worker

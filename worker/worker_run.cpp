@@ -1,45 +1,20 @@
 #include "worker/worker_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "imaging/convert.h"
 #include "imaging/picture.h"
-#include "imaging/surface.h"
+#include "imaging/redraw.h"
 #include "platform/file.h"
 #include "platform/result_box_sender.h"
-#include "platform/runtime_dir.h"
 #include "worker/output_names.h"
 #include "worker/result_lines.h"
 
 namespace bj::worker {
-
-namespace {
-
-// Whether writing to `path` would write into the file at `source` (the same name, a
-// hard link, or a symbolic link to it).
-bool IsSameFile(std::string_view path, std::string_view source) {
-  if (path == source) return true;
-  const auto a = SysPath(path);
-  const auto b = SysPath(source);
-  struct stat first {};
-  struct stat second {};
-  return a && b && ::stat(a->c_str(), &first) == 0 && ::stat(b->c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// A file of this run alone in the private runtime folder; empty when that folder is
-// refused.
-Text ScratchPath() {
-  const RuntimeDir dir = PrivateRuntimeDir();
-  if (dir.status != RuntimeDirStatus::kReady) return {};
-  return dir.path + "redraw-" + IntToText(::getpid()) + ".bmp";
-}
-
-}  // namespace
 
 std::int32_t KeepAspectHeight(std::int32_t height, std::int32_t width, std::int32_t maxWidth) {
   const double ratio = static_cast<double>(height) / static_cast<double>(width);
@@ -65,37 +40,46 @@ std::optional<RedrawSize> RedrawSizeFor(const JobParameters& job, std::int32_t h
   return RedrawSize{job.maxWidth, redrawnHeight};
 }
 
-Text RunJob(const JobParameters& job) {
-  Text current = job.sourcePath;
-  Text scratch;
-  bool redrawnNowhere = false;
-  if (job.resize) {
-    const std::int32_t height = imaging::PictureHeight(current);
-    const std::int32_t width = imaging::PictureWidth(current);
-    if (const auto size = RedrawSizeFor(job, height, width)) {
-      imaging::Surface surface;
-      const Bytes bitmap = imaging::RedrawPicture(surface, current, size->height, size->width);
-      Text intermediate = IntermediatePath(job.saveFolder, job.sourcePath, job.targetName);
-      if (IsSameFile(intermediate, job.sourcePath)) {
-        scratch = ScratchPath();
-        intermediate = scratch;
-        redrawnNowhere = scratch.empty();
-      }
-      // A picture that cannot be written here is missed by the conversion, which then
-      // reports the source as missing.
-      if (!redrawnNowhere) WriteFile(intermediate, bitmap);
-      current = intermediate;
-    }
+namespace {
+
+// The picture redrawn to the job's size and converted straight from the drawing
+// surface: the same file as converting the redrawn BMP, with no BMP made and nothing
+// but the JPEG written. None when the picture is not redrawn: not too wide, or nothing
+// the redraw can decode, whose conversion as it is then tells what is wrong with it.
+std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string_view target) {
+  const std::int32_t height = imaging::PictureHeight(job.sourcePath);
+  const std::int32_t width = imaging::PictureWidth(job.sourcePath);
+  const auto size = RedrawSizeFor(job, height, width);
+  if (!size) return std::nullopt;
+  imaging::Surface surface;
+  switch (imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width)) {
+    case imaging::Redrawn::kPicture:
+      return imaging::ConvertToJpeg(surface, target, false, job.quality, true, 0);
+    case imaging::Redrawn::kDamagedPicture:
+      return imaging::kConvertDamaged;
+    case imaging::Redrawn::kNoSurface:
+      // As converting the empty redraw of such a size always reported.
+      return imaging::kConvertUnsupported;
+    case imaging::Redrawn::kNoPicture:
+      break;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Text RunJob(const JobParameters& job) {
   const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
-  const std::int32_t code =
-      redrawnNowhere ? imaging::kConvertNoSource
-                     : imaging::ConvertToJpeg(current, target, false, job.quality, true, 0);
-  if (!scratch.empty()) RemoveFile(scratch);
-  return FormatResultLine(job.row, code, code == imaging::kConvertOk ? FileSize(target) : -1);
+  std::optional<std::int32_t> code;
+  if (job.resize) code = ConvertRedrawn(job, target);
+  if (!code) code = imaging::ConvertToJpeg(job.sourcePath, target, false, job.quality, true, 0);
+  return FormatResultLine(job.row, *code, *code == imaging::kConvertOk ? FileSize(target) : -1);
 }
 
 int RunWorker(int argc, const char* const* argv) {
+  // A limit on the size of files the worker may write fails the write (with EFBIG, and
+  // the job with "no space") instead of ending the worker without a result.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return 0;
   const auto job = DecodeJob(argv[1]);
   if (!job) return -1;

@@ -27,14 +27,14 @@ std::optional<RedrawSize> RedrawSizeFor(const JobParameters& job, std::int32_t h
                                         std::int32_t width);
 
 // The job steps: redraw the picture when it is too wide, convert it to saveFolder +
-// base name + ".jpg", and return the result line (without CR LF). A redraw never
-// replaces the source itself: when the intermediate file would be the source, the
-// redrawn picture goes to a file of its own in the private runtime folder, removed
-// after the conversion.
+// base name + ".jpg" (or the job's target name), and return the result line (without
+// CR LF). The redrawn picture stays in memory: the save folder receives the JPEG and
+// nothing else, and the source is never written.
 Text RunJob(const JobParameters& job);
 
 // The whole program: reads the job from argv[1], runs it and delivers its line. It
-// keeps the processors it was started with. Returns the exit code: 0 after a job or
+// keeps the processors it was started with, and a file-size limit it runs under makes
+// a write fail rather than end it. Returns the exit code: 0 after a job or
 // without an argument, -1 when the argument is no job.
 int RunWorker(int argc, const char* const* argv);
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "platform/system_paths.h"
 #include "worker/job_protocol.h"
 #include "worker/result_lines.h"
+#include "worker/worker_environment.h"
 
 namespace bj::batch {
 
@@ -92,7 +94,8 @@ ChildProcess StartWorker(const JobEnvironment& environment, const Text& job) {
   if (!PathExists(environment.workerPath)) DeployWorker(environment.workerPath);
   const StartupProcessorsScope wholeMachine;
   const Text arguments[] = {job};
-  return ChildProcess::Spawn(environment.workerPath, arguments);
+  return ChildProcess::Spawn(environment.workerPath, arguments,
+                             worker::WorkerEnvironment(std::getenv("GLIBC_TUNABLES")));
 }
 
 // Looks into the box whenever a line arrives, and at least every poll interval, for as

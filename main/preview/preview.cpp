@@ -6,6 +6,7 @@
 
 #include "imaging/convert.h"
 #include "imaging/picture.h"
+#include "imaging/redraw.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview_paths.h"
 #include "main/preview/preview_sizes.h"

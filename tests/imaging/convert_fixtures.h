@@ -59,8 +59,10 @@ inline void Put32(Bytes& out, std::int64_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
-// components 1 (grey), 3 (RGB) or 4 (CMYK, the quadrant colours' complements).
-inline Bytes MakeJpeg(int width, int height, int components, int quality = 95) {
+// Pixels of `components` channels (1 grey, 3 RGB, 4 CMYK), top row first, as libjpeg
+// writes them.
+inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components,
+                        int quality = 95, bool progressive = false) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -74,19 +76,12 @@ inline Bytes MakeJpeg(int width, int height, int components, int quality = 95) {
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  Bytes pixels = MakePixels(width, height, components == 1 ? 1 : 3);
-  Bytes row(static_cast<std::size_t>(width * components));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < components; ++c) {
-        const int from = components == 4 ? std::min(c, 2) : c;
-        const std::uint8_t v = pixels[static_cast<std::size_t>((y * width + x) * (components == 1 ? 1 : 3) + from)];
-        row[static_cast<std::size_t>(x * components + c)] = components == 4 ? static_cast<std::uint8_t>(255 - v) : v;
-      }
-    }
-    JSAMPROW rowPointer = row.data();
-    jpeg_write_scanlines(&info, &rowPointer, 1);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(pixels.data() + static_cast<std::size_t>(y) * width * components);
+    jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
@@ -95,24 +90,41 @@ inline Bytes MakeJpeg(int width, int height, int components, int quality = 95) {
   return jpeg;
 }
 
+// components 1 (grey), 3 (RGB) or 4 (CMYK, the quadrant colours' complements).
+inline Bytes MakeJpeg(int width, int height, int components, int quality = 95,
+                      bool progressive = false) {
+  Bytes pixels = MakePixels(width, height, components == 1 ? 1 : 3);
+  if (components == 4) {
+    Bytes cmyk;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+      for (int c = 0; c < 4; ++c)
+        cmyk.push_back(
+            static_cast<std::uint8_t>(255 - pixels[i + static_cast<std::size_t>(std::min(c, 2))]));
+    }
+    pixels.swap(cmyk);
+  }
+  return EncodeJpeg(pixels, width, height, components, quality, progressive);
+}
+
 inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
-// channels 1, 3 or 4; depth 8 or 16 (each 8-bit sample doubled as v * 257).
-inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255) {
+// 8-bit pixels of `channels` channels (1, 3 or 4), top row first, as a PNG of the
+// given depth (8, or 16 with each sample doubled as v * 257).
+inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPng, nullptr);
-  const int colourType = channels == 1 ? PNG_COLOR_TYPE_GRAY
+  const int colourType = channels == 1   ? PNG_COLOR_TYPE_GRAY
                          : channels == 3 ? PNG_COLOR_TYPE_RGB
                                          : PNG_COLOR_TYPE_RGB_ALPHA;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
-               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  const Bytes pixels = MakePixels(width, height, channels, alpha);
   const std::size_t rowSamples = static_cast<std::size_t>(width * channels);
   Bytes row(rowSamples * static_cast<std::size_t>(depth / 8));
   for (int y = 0; y < height; ++y) {
@@ -130,6 +142,11 @@ inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alp
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+// channels 1, 3 or 4; depth 8 or 16.
+inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255) {
+  return EncodePng(MakePixels(width, height, channels, alpha), width, height, channels, depth);
 }
 
 // Bottom-up BMP with a 40-byte info header: 24 bits, or 8 bits with a palette of the
@@ -161,7 +178,8 @@ inline Bytes MakeBmp(int width, int height, int bits) {
     const std::size_t start = out.size();
     for (int x = 0; x < width; ++x) {
       if (bits == 8) {
-        out.push_back(static_cast<std::uint8_t>((x >= width / 2 ? 1 : 0) | (y >= height / 2 ? 2 : 0)));
+        out.push_back(
+            static_cast<std::uint8_t>((x >= width / 2 ? 1 : 0) | (y >= height / 2 ? 2 : 0)));
       } else {
         const Rgb c = QuadrantColour(x, y, width, height);
         out.insert(out.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
@@ -184,7 +202,8 @@ inline Bytes MakePcx(int width, int height, int bitsPerPlane, int planes) {
   Put16(out, height - 1);
   Put16(out, 72);
   Put16(out, 72);
-  for (int i = 0; i < 48; ++i) out.push_back(i < 3 ? 0 : 255);  // 16-colour palette: black, white...
+  for (int i = 0; i < 48; ++i)
+    out.push_back(i < 3 ? 0 : 255);  // 16-colour palette: black, white...
   out.push_back(0);
   out.push_back(static_cast<std::uint8_t>(planes));
   Put16(out, bytesPerLine);

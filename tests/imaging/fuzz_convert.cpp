@@ -1,4 +1,5 @@
-// The conversion of any bytes as a source file: it may refuse them, never crash.
+// The conversion of any bytes, as a source file and in memory: it may refuse them, never
+// crash.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bj::imaging::ConvertToJpeg(source, source, size % 2 == 1, 75, false, 10);
   }
   std::filesystem::remove_all(folder);
+  bj::Bytes jpeg;
+  bj::imaging::ConvertToJpeg(std::span<const std::uint8_t>(data, size), jpeg, false, 60, true, 0);
   return 0;
 }

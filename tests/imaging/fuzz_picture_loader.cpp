@@ -1,12 +1,14 @@
 // Arbitrary bytes through the picture loader and each of its readers, then onto a
 // small surface and back. Beyond crashes, it checks the promise the size queries rest
-// on: a size exactly when the picture decodes.
+// on: a picture that decodes has the size they answer, and only a JPEG (sized by its
+// header alone) may have a size without decoding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "imaging/bmp_reader.h"
+#include "imaging/byte_source.h"
 #include "imaging/gif_reader.h"
 #include "imaging/icon_reader.h"
 #include "imaging/jpeg_reader.h"
@@ -21,12 +23,15 @@ using namespace bj::imaging;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
 
-  const PictureProbe probe = ProbePicture(bytes);
+  ByteSource source(bytes);
+  const PictureProbe probe = ProbePicture(source);
   const auto decoded = DecodePicture(bytes);
-  if (probe.size.has_value() != decoded.has_value()) std::abort();
+  const bool jpeg = RecognisePicture(bytes) == PictureFormat::Jpeg;
+  if (decoded && !probe.size) std::abort();
+  if (!decoded && probe.size && !jpeg) std::abort();
   if (decoded && (decoded->width != probe.size->width || decoded->height != probe.size->height))
     std::abort();
-  if (RecognisePicture(bytes) == PictureFormat::Jpeg) {
+  if (jpeg) {
     const bool scaled = DecodeJpeg(bytes, 3, 3).has_value();
     if (scaled != decoded.has_value()) std::abort();
   }

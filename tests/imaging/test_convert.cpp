@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "imaging/convert.h"
+#include "imaging/surface.h"
 #include "platform/file.h"
 #include "tests/imaging/convert_fixtures.h"
 
@@ -37,11 +39,14 @@ Decoded DecodeRgb(const Bytes& jpeg) {
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  Decoded decoded{static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                  info.num_components, {}};
+  Decoded decoded{static_cast<int>(info.output_width),
+                  static_cast<int>(info.output_height),
+                  info.num_components,
+                  {}};
   decoded.rgb.resize(static_cast<std::size_t>(decoded.width * decoded.height * 3));
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
+    JSAMPROW row =
+        decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -108,8 +113,8 @@ Bytes MakeTiffClaimingHugeSize() {
   Put32(out, 8);
   const std::uint32_t dataOffset = 8 + 2 + 9 * 12 + 4;
   const std::vector<std::array<std::uint32_t, 3>> entries{
-      {256, 4, 20000}, {257, 4, 20000}, {258, 3, 8},     {259, 3, 1},  {262, 3, 2},
-      {273, 4, dataOffset}, {277, 3, 3}, {278, 4, 20000}, {279, 4, 10}};
+      {256, 4, 20000},      {257, 4, 20000}, {258, 3, 8},     {259, 3, 1}, {262, 3, 2},
+      {273, 4, dataOffset}, {277, 3, 3},     {278, 4, 20000}, {279, 4, 10}};
   Put16(out, static_cast<int>(entries.size()));
   for (const auto& [tag, type, value] : entries) {
     Put16(out, static_cast<int>(tag));
@@ -128,6 +133,98 @@ Bytes Cut(Bytes bytes, std::size_t size) {
 }
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Where the entropy-coded data of the first scan starts.
+std::size_t ScanData(const Bytes& jpeg) {
+  for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+      return i + 2 + static_cast<std::size_t>(jpeg[i + 2] << 8 | jpeg[i + 3]);
+  }
+  return jpeg.size();
+}
+
+// Cut a little way into the first scan's data.
+Bytes JpegCutInScan(bool progressive) {
+  const Bytes jpeg = MakeJpeg(kWidth, kHeight, 3, 95, progressive);
+  return Cut(jpeg, ScanData(jpeg) + 40);
+}
+
+// An end-of-image marker halfway through the scan data, the rest of the file intact.
+Bytes JpegWithMarkerInScan() {
+  Bytes jpeg = MakeJpeg(kWidth, kHeight, 3);
+  std::size_t at = (ScanData(jpeg) + jpeg.size()) / 2;
+  while (jpeg[at - 1] == 0xFF || jpeg[at] == 0xFF) ++at;
+  jpeg[at] = 0xFF;
+  jpeg[at + 1] = 0xD9;
+  return jpeg;
+}
+
+// The first IDAT chunk: where its data starts, and how long it is.
+std::pair<std::size_t, std::size_t> IdatOf(const Bytes& png) {
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::size_t length = static_cast<std::size_t>(png[at] << 24 | png[at + 1] << 16 |
+                                                        png[at + 2] << 8 | png[at + 3]);
+    if (std::equal(png.begin() + static_cast<long>(at + 4), png.begin() + static_cast<long>(at + 8),
+                   "IDAT")) {
+      return {at + 8, length};
+    }
+    at += 12 + length;
+  }
+  return {png.size(), 0};
+}
+
+void SetCrc(Bytes& png, std::size_t dataAt, std::size_t length) {
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(crc32(0, nullptr, 0), png.data() + dataAt - 4, static_cast<uInt>(length + 4)));
+  for (int i = 0; i < 4; ++i)
+    png[dataAt + length + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+}
+
+Bytes PngWithBrokenCrc() {
+  Bytes png = MakePng(kWidth, kHeight, 3);
+  const auto [at, length] = IdatOf(png);
+  png[at + length] ^= 0x55;
+  return png;
+}
+
+Bytes PngCutInData() {
+  const Bytes png = MakePng(kWidth, kHeight, 3);
+  const auto [at, length] = IdatOf(png);
+  return Cut(png, at + length / 2);
+}
+
+// A reserved block type at the start of the compressed data, under a correct checksum:
+// zlib itself refuses it.
+Bytes PngWithBrokenCompression() {
+  Bytes png = MakePng(kWidth, kHeight, 3);
+  const auto [at, length] = IdatOf(png);
+  png[at + 2] |= 0x06;
+  SetCrc(png, at, length);
+  return png;
+}
+
+// An uncompressed RGB TIFF whose one strip is only half there.
+Bytes TiffCutInStrip() {
+  Bytes out{'I', 'I', 42, 0};
+  Put32(out, 8);
+  const std::uint32_t stripBytes = kWidth * kHeight * 3;
+  const std::uint32_t dataOffset = 8 + 2 + 9 * 12 + 4;
+  const std::vector<std::array<std::uint32_t, 3>> entries{
+      {256, 4, kWidth},     {257, 4, kHeight}, {258, 3, 8},       {259, 3, 1},         {262, 3, 2},
+      {273, 4, dataOffset}, {277, 3, 3},       {278, 4, kHeight}, {279, 4, stripBytes}};
+  Put16(out, static_cast<int>(entries.size()));
+  for (const auto& [tag, type, value] : entries) {
+    Put16(out, static_cast<int>(tag));
+    Put16(out, static_cast<int>(type));
+    Put32(out, 1);
+    Put32(out, value);
+  }
+  Put32(out, 0);
+  const Bytes pixels = MakePixels(kWidth, kHeight, 3);
+  out.insert(out.end(), pixels.begin(), pixels.begin() + stripBytes / 2);
+  return out;
+}
 
 class ConvertTest : public ::testing::Test {
  protected:
@@ -169,12 +266,17 @@ struct SourceCase {
 class ConvertSourceTest : public ConvertTest, public ::testing::WithParamInterface<SourceCase> {};
 
 TEST_P(ConvertSourceTest, ConvertsWithColoursInPlace) {
-  const std::string source = Write(GetParam().fileName, GetParam().make());
+  const Bytes bytes = GetParam().make();
+  const std::string source = Write(GetParam().fileName, bytes);
   const std::string target = PathOf("out.jpg");
   ASSERT_EQ(ConvertToJpeg(source, target, false, 95, true, 0), kConvertOk);
   const Decoded out = ReadOutput(target);
   EXPECT_EQ(out.components, 3);
   ExpectQuadrants(out);
+  // The same bytes in memory give the same file, byte for byte.
+  Bytes jpeg;
+  ASSERT_EQ(ConvertToJpeg(bytes, jpeg, false, 95, true, 0), kConvertOk);
+  EXPECT_EQ(jpeg, ReadFile(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,12 +284,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"PngNamedJpg", "picture.jpg", [] { return MakePng(kWidth, kHeight, 3); }},
         SourceCase{"JpegNamedPng", "picture.png", [] { return MakeJpeg(kWidth, kHeight, 3); }},
+        SourceCase{"ProgressiveJpeg", "picture.jpg",
+                   [] { return MakeJpeg(kWidth, kHeight, 3, 95, true); }},
         SourceCase{"Bmp24NamedPng", "picture.png", [] { return MakeBmp(kWidth, kHeight, 24); }},
         SourceCase{"Bmp8", "picture.bmp", [] { return MakeBmp(kWidth, kHeight, 8); }},
         SourceCase{"Png16", "picture.png", [] { return MakePng(kWidth, kHeight, 3, 16); }},
         // Transparent pixels keep their stored colours: no blending onto white.
-        SourceCase{"PngTransparent", "picture.png", [] { return MakePng(kWidth, kHeight, 4, 8, 0); }},
-        SourceCase{"PngHalfTransparent", "picture.png", [] { return MakePng(kWidth, kHeight, 4, 8, 128); }},
+        SourceCase{"PngTransparent", "picture.png",
+                   [] { return MakePng(kWidth, kHeight, 4, 8, 0); }},
+        SourceCase{"PngHalfTransparent", "picture.png",
+                   [] { return MakePng(kWidth, kHeight, 4, 8, 128); }},
         SourceCase{"Tiff", "picture.tif", MakeTiff},
         SourceCase{"Pcx24", "picture.pcx", [] { return MakePcx(kWidth, kHeight, 8, 3); }},
         SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata}),
@@ -214,11 +320,12 @@ TEST_P(ConvertGreyTest, GivesColourJpegWithEqualChannels) {
   EXPECT_LT(PixelAt(out, 2, 20).r + 60, PixelAt(out, 32, 20).r);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ConvertGreyTest,
-    ::testing::Values(SourceCase{"GreyJpeg", "grey.jpg", [] { return MakeJpeg(kWidth, kHeight, 1); }},
-                      SourceCase{"GreyPng", "grey.png", [] { return MakePng(kWidth, kHeight, 1); }}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertGreyTest,
+                         ::testing::Values(SourceCase{"GreyJpeg", "grey.jpg",
+                                                      [] { return MakeJpeg(kWidth, kHeight, 1); }},
+                                           SourceCase{"GreyPng", "grey.png",
+                                                      [] { return MakePng(kWidth, kHeight, 1); }}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // --- Failures leave an existing target as it was -----------------------------------
 
@@ -227,7 +334,8 @@ struct FailureCase {
   Bytes (*make)();
 };
 
-class ConvertUnreadableTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
+class ConvertUnreadableTest : public ConvertTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConvertUnreadableTest, GivesMinus3AndKeepsTarget) {
   const std::string source = Write("source.jpg", GetParam().make());
@@ -254,6 +362,82 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// --- Damaged sources: nothing written ------------------------------------------------
+
+class ConvertDamagedTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The decoder would fill in what is missing (grey, or smeared rows); the conversion
+// refuses instead, so a damaged photograph never replaces a good target.
+TEST_P(ConvertDamagedTest, GivesMinus10AndWritesNothing) {
+  const std::string source = Write("source.jpg", GetParam().make());
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertDamaged);
+  EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, PathOf("new.jpg"), false, 60, true, 0), kConvertDamaged);
+  EXPECT_FALSE(PathExists(PathOf("new.jpg")));
+  Bytes jpeg;
+  EXPECT_EQ(ConvertToJpeg(GetParam().make(), jpeg, false, 60, true, 0), kConvertDamaged);
+  EXPECT_TRUE(jpeg.empty());
+  // Nothing is left behind beside them either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ConvertDamagedTest,
+    ::testing::Values(FailureCase{"JpegCutInScan", [] { return JpegCutInScan(false); }},
+                      FailureCase{"ProgressiveJpegCutInScan", [] { return JpegCutInScan(true); }},
+                      FailureCase{"JpegWithMarkerInScan", JpegWithMarkerInScan},
+                      FailureCase{"PngWithBrokenCrc", PngWithBrokenCrc},
+                      FailureCase{"PngCutInData", PngCutInData},
+                      FailureCase{"PngWithBrokenCompression", PngWithBrokenCompression},
+                      FailureCase{"TiffCutInStrip", TiffCutInStrip}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- What is no regular file, or cannot be read --------------------------------------
+
+struct SourceFileCase {
+  const char* name;
+  bool (*make)(const std::string& path);
+  std::int32_t result;
+};
+
+class ConvertSourceFileTest : public ConvertTest,
+                              public ::testing::WithParamInterface<SourceFileCase> {};
+
+TEST_P(ConvertSourceFileTest, IsReportedAndTheTargetKept) {
+  const std::string source = PathOf("x.jpg");
+  ASSERT_TRUE(GetParam().make(source));
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), GetParam().result);
+  EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConvertSourceFileTest,
+    ::testing::Values(
+        SourceFileCase{"Folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; },
+                       kConvertUnsupported},
+        SourceFileCase{"LinkToNothing",
+                       [](const std::string& p) { return ::symlink("nowhere", p.c_str()) == 0; },
+                       kConvertNoSource},
+        // The name is there, but no file can be opened through it.
+        SourceFileCase{"LoopOfLinks",
+                       [](const std::string& p) {
+                         return ::symlink((p + "2").c_str(), p.c_str()) == 0 &&
+                                ::symlink(p.c_str(), (p + "2").c_str()) == 0;
+                       },
+                       kConvertUnreadable}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ConvertTest, SourceWithoutReadPermissionIsUnreadable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+  const std::string source = Write("locked.png", MakePng(kWidth, kHeight, 3));
+  ASSERT_EQ(::chmod(source.c_str(), 0), 0);
+  EXPECT_EQ(ConvertToJpeg(source, PathOf("out.jpg"), false, 60, true, 0), kConvertUnreadable);
+}
+
 // --- Arguments ---------------------------------------------------------------------
 
 struct ArgumentCase {
@@ -266,14 +450,16 @@ struct ArgumentCase {
   std::int32_t result;
 };
 
-class ConvertArgumentTest : public ConvertTest, public ::testing::WithParamInterface<ArgumentCase> {};
+class ConvertArgumentTest : public ConvertTest,
+                            public ::testing::WithParamInterface<ArgumentCase> {};
 
 TEST_P(ConvertArgumentTest, ChecksArgumentsBeforeReading) {
   const ArgumentCase& c = GetParam();
-  const std::string source = c.missingSource ? PathOf("missing.png") : Write("source.png", MakePng(kWidth, kHeight, 3));
+  const std::string source =
+      c.missingSource ? PathOf("missing.png") : Write("source.png", MakePng(kWidth, kHeight, 3));
   const std::string target = Write("target.jpg", TextBytes("keep me"));
-  EXPECT_EQ(ConvertToJpeg(c.emptySource ? "" : source, c.emptyTarget ? "" : target, false, c.quality, true,
-                          c.smoothing),
+  EXPECT_EQ(ConvertToJpeg(c.emptySource ? "" : source, c.emptyTarget ? "" : target, false,
+                          c.quality, true, c.smoothing),
             c.result);
   if (c.result == kConvertOk) {
     const Decoded out = ReadOutput(target);  // at quality 1 the colours are rough
@@ -286,18 +472,19 @@ TEST_P(ConvertArgumentTest, ChecksArgumentsBeforeReading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, ConvertArgumentTest,
-    ::testing::Values(ArgumentCase{"Quality0", false, false, false, 0, 0, kConvertBadParameter},
-                      ArgumentCase{"Quality101", false, false, false, 101, 0, kConvertBadParameter},
-                      ArgumentCase{"SmoothingMinus1", false, false, false, 60, -1, kConvertBadParameter},
-                      ArgumentCase{"Smoothing101", false, false, false, 60, 101, kConvertBadParameter},
-                      ArgumentCase{"EmptySource", true, false, false, 60, 0, kConvertBadParameter},
-                      ArgumentCase{"EmptyTarget", false, true, false, 60, 0, kConvertBadParameter},
-                      ArgumentCase{"BadQualityBeforeMissingSource", false, false, true, 0, 0,
-                                   kConvertBadParameter},
-                      ArgumentCase{"MissingSource", false, false, true, 60, 0, kConvertNoSource},
-                      ArgumentCase{"Quality1", false, false, false, 1, 0, kConvertOk},
-                      ArgumentCase{"Quality100", false, false, false, 100, 0, kConvertOk},
-                      ArgumentCase{"Smoothing100", false, false, false, 60, 100, kConvertOk}),
+    ::testing::Values(
+        ArgumentCase{"Quality0", false, false, false, 0, 0, kConvertBadParameter},
+        ArgumentCase{"Quality101", false, false, false, 101, 0, kConvertBadParameter},
+        ArgumentCase{"SmoothingMinus1", false, false, false, 60, -1, kConvertBadParameter},
+        ArgumentCase{"Smoothing101", false, false, false, 60, 101, kConvertBadParameter},
+        ArgumentCase{"EmptySource", true, false, false, 60, 0, kConvertBadParameter},
+        ArgumentCase{"EmptyTarget", false, true, false, 60, 0, kConvertBadParameter},
+        ArgumentCase{"BadQualityBeforeMissingSource", false, false, true, 0, 0,
+                     kConvertBadParameter},
+        ArgumentCase{"MissingSource", false, false, true, 60, 0, kConvertNoSource},
+        ArgumentCase{"Quality1", false, false, false, 1, 0, kConvertOk},
+        ArgumentCase{"Quality100", false, false, false, 100, 0, kConvertOk},
+        ArgumentCase{"Smoothing100", false, false, false, 60, 100, kConvertOk}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Targets -----------------------------------------------------------------------
@@ -308,12 +495,32 @@ TEST_F(ConvertTest, ConvertsInPlace) {
   ExpectQuadrants(ReadOutput(path));
 }
 
-TEST_F(ConvertTest, TargetInMissingFolderGivesMinus4AndKeepsSource) {
+TEST_F(ConvertTest, TargetInMissingFolderCannotBeWrittenAndTheFolderIsNotMade) {
   const Bytes png = MakePng(kWidth, kHeight, 3);
   const std::string source = Write("photo.png", png);
-  EXPECT_EQ(ConvertToJpeg(source, PathOf("no-such-folder/out.jpg"), false, 60, true, 0), kConvertEncodeError);
+  EXPECT_EQ(ConvertToJpeg(source, PathOf("no-such-folder/out.jpg"), false, 60, true, 0),
+            kConvertCannotWrite);
   EXPECT_EQ(ReadFile(source), png);
   EXPECT_FALSE(PathExists(PathOf("no-such-folder")));
+}
+
+TEST_F(ConvertTest, TargetThatIsAFolderCannotBeWrittenAndStays) {
+  const std::string source = Write("photo.png", MakePng(kWidth, kHeight, 3));
+  ASSERT_EQ(::mkdir(PathOf("out.jpg").c_str(), 0700), 0);
+  EXPECT_EQ(ConvertToJpeg(source, PathOf("out.jpg"), false, 60, true, 0), kConvertCannotWrite);
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf("out.jpg")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(ConvertTest, TargetInReadOnlyFolderCannotBeWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+  const std::string source = Write("photo.png", MakePng(kWidth, kHeight, 3));
+  const std::string folder = PathOf("locked");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+  EXPECT_EQ(ConvertToJpeg(source, folder + "/out.jpg", false, 60, true, 0), kConvertCannotWrite);
+  ::chmod(folder.c_str(), 0700);
 }
 
 TEST_F(ConvertTest, FailedInPlaceConversionKeepsSource) {
@@ -322,18 +529,44 @@ TEST_F(ConvertTest, FailedInPlaceConversionKeepsSource) {
   EXPECT_EQ(ConvertToJpeg(path, path, false, 60, true, 0), kConvertUnsupported);
   EXPECT_EQ(ReadFile(path), cmyk);
   // Nothing is left behind beside it either.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
-// A JPEG whose scan data stops early is converted the way the library recovers it.
-TEST_F(ConvertTest, JpegWithTruncatedScanIsConverted) {
-  const Bytes jpeg = MakeJpeg(kWidth, kHeight, 3);
-  const std::string source = Write("cut.jpg", Cut(jpeg, jpeg.size() * 3 / 4));
-  const std::string target = PathOf("out.jpg");
-  ASSERT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertOk);
-  const Decoded out = ReadOutput(target);
-  EXPECT_EQ(out.width, kWidth);
-  EXPECT_EQ(out.height, kHeight);
+TEST_F(ConvertTest, BytesInMemoryAreCheckedAsAFileIs) {
+  Bytes jpeg{1, 2, 3};
+  EXPECT_EQ(ConvertToJpeg(MakePng(kWidth, kHeight, 3), jpeg, false, 0, true, 0),
+            kConvertBadParameter);
+  EXPECT_TRUE(jpeg.empty());
+  EXPECT_EQ(ConvertToJpeg(Bytes{}, jpeg, false, 60, true, 0), kConvertUnsupported);
+  EXPECT_EQ(ConvertToJpeg(MakeJpeg(kWidth, kHeight, 4), jpeg, false, 60, true, 0),
+            kConvertUnsupported);
+  EXPECT_TRUE(jpeg.empty());
+}
+
+// The drawing surface converted straight gives the file that converting its read-back
+// BMP gives: what a redraw used to write and convert.
+TEST_F(ConvertTest, SurfaceGivesTheJpegOfItsReadBackBitmap) {
+  Surface surface;
+  ASSERT_TRUE(surface.SetSurfaceSize(kWidth, kHeight));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb c = QuadrantColour(x, y, kWidth, kHeight);
+      surface.pixels()[y * kWidth + x] =
+          0xFF000000u | static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | (c.b + x % 7));
+    }
+  }
+  const std::string bmp = Write("redrawn.png", surface.ReadBackBitmap(0, 0));
+  for (const bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "grey" : "colour");
+    ASSERT_EQ(ConvertToJpeg(bmp, PathOf("old.jpg"), grey, 60, true, 0), kConvertOk);
+    ASSERT_EQ(ConvertToJpeg(surface, PathOf("new.jpg"), grey, 60, true, 0), kConvertOk);
+    EXPECT_EQ(ReadFile(PathOf("new.jpg")), ReadFile(PathOf("old.jpg")));
+  }
+  EXPECT_EQ(ConvertToJpeg(surface, PathOf("new.jpg"), false, 101, true, 0), kConvertBadParameter);
+  EXPECT_EQ(ConvertToJpeg(surface, PathOf("missing/new.jpg"), false, 60, true, 0),
+            kConvertCannotWrite);
 }
 
 TEST_F(ConvertTest, GreyOutputHasOneComponent) {
@@ -450,16 +683,15 @@ TEST_P(ConvertMarkerTest, WritesBaselineJfifWithNothingElse) {
   EXPECT_EQ(dht, c.grey ? 2 : 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ConvertMarkerTest,
-    // Quality 60 scales the standard tables by 80 % (16 -> 13); quality 1 would scale
-    // them 50 times and is held at the baseline limit of 255.
-    ::testing::Values(MarkerCase{"Quality60Optimised", false, 60, true, 13},
-                      MarkerCase{"Quality60Standard", false, 60, false, 13},
-                      MarkerCase{"Quality1", false, 1, true, 255},
-                      MarkerCase{"Quality100", false, 100, true, 1},
-                      MarkerCase{"GreyOutput", true, 60, true, 13}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, ConvertMarkerTest,
+                         // Quality 60 scales the standard tables by 80 % (16 -> 13); quality 1
+                         // would scale them 50 times and is held at the baseline limit of 255.
+                         ::testing::Values(MarkerCase{"Quality60Optimised", false, 60, true, 13},
+                                           MarkerCase{"Quality60Standard", false, 60, false, 13},
+                                           MarkerCase{"Quality1", false, 1, true, 255},
+                                           MarkerCase{"Quality100", false, 100, true, 1},
+                                           MarkerCase{"GreyOutput", true, 60, true, 13}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace bj::imaging

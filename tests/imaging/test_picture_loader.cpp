@@ -345,31 +345,41 @@ Bytes JpegWithBadHuffmanTable() {
   return {};
 }
 
-// The size queries answer exactly when the picture decodes, with no decode of a
-// baseline file's pixels: a header that reads is not enough.
-TEST(PictureLoader, SizeOfJpegFollowsItsDecode) {
+// The size comes from the header alone: a size query reads no scan, so it costs a
+// progressive photograph no more than a baseline one. A picture whose scans then fail
+// to decode has a size all the same, but does not load.
+TEST(PictureLoader, SizeOfJpegComesFromItsHeader) {
   const auto folder = fx::TestFolder("jpeg_size");
   const Bytes bad = JpegWithBadHuffmanTable();
-  ASSERT_TRUE(ReadJpegSize(bad));
   ASSERT_FALSE(DecodeJpeg(bad));
   fx::WriteBytes(folder / "bad.jpg", bad);
-  EXPECT_EQ(PictureWidth((folder / "bad.jpg").string()), 0);
-  EXPECT_EQ(PictureHeight((folder / "bad.jpg").string()), 0);
+  EXPECT_EQ(PictureWidth((folder / "bad.jpg").string()), 64);
+  EXPECT_EQ(PictureHeight((folder / "bad.jpg").string()), 48);
   EXPECT_EQ(LoadPictureToCover((folder / "bad.jpg").string(), 10, 10), nullptr);
+  EXPECT_EQ(LoadPicture((folder / "bad.jpg").string()), nullptr);
 
-  // Scan data that stops early (here inside the first scan) is recovered by the
-  // library, so it is a picture.
+  // Scan data that stops early (here inside the first scan) is filled in by the
+  // library: the picture loads, marked damaged so that it is not converted.
   for (const bool progressive : {false, true}) {
     const Bytes whole = fx::MakeJpeg(64, 48, 3, progressive);
     std::size_t scan = 2;
     while (scan + 1 < whole.size() && !(whole[scan] == 0xFF && whole[scan + 1] == 0xDA)) ++scan;
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(scan + 30));
     ASSERT_TRUE(DecodeJpeg(cut));
+    EXPECT_TRUE(DecodeJpeg(cut)->damaged);
+    EXPECT_FALSE(DecodeJpeg(whole)->damaged);
     const auto path = folder / (progressive ? "cut_progressive.jpg" : "cut.jpg");
     fx::WriteBytes(path, cut);
     EXPECT_EQ(PictureWidth(path.string()), 64);
-    EXPECT_NE(LoadPicture(path.string()), nullptr);
+    const PictureHandle loaded = LoadPicture(path.string());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->raster->damaged);
   }
+
+  // A header that does not read: no size.
+  const Bytes whole = fx::MakeJpeg(64, 48);
+  fx::WriteBytes(folder / "header.jpg", Bytes(whole.begin(), whole.begin() + 100));
+  EXPECT_EQ(PictureWidth((folder / "header.jpg").string()), 0);
 }
 
 struct ScaleCase {
@@ -381,9 +391,11 @@ class JpegScales : public ::testing::TestWithParam<ScaleCase> {};
 // 400 x 300: eighths are 50 x 37.5 (rounded up).
 TEST_P(JpegScales, CoverTheRectangleWithTheSmallestScale) {
   static const Bytes jpeg = fx::MakeJpeg(400, 300);
-  const auto folder = fx::TestFolder("jpeg_scales");
-  fx::WriteBytes(folder / "a.jpg", jpeg);
   const ScaleCase& c = GetParam();
+  // A folder per case: the cases may run at once in separate processes.
+  const auto folder = fx::TestFolder("jpeg_scales_" + std::to_string(c.minWidth) + "x" +
+                                     std::to_string(c.minHeight));
+  fx::WriteBytes(folder / "a.jpg", jpeg);
   const PictureHandle loaded =
       LoadPictureToCover((folder / "a.jpg").string(), c.minWidth, c.minHeight);
   ASSERT_NE(loaded, nullptr);

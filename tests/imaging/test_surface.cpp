@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/bmp_reader.h"
+#include "imaging/redraw.h"
 #include "imaging/surface.h"
 #include "tests/imaging/picture_fixtures.h"
 
@@ -320,6 +321,54 @@ TEST(Redraw, HookDrawsBeforeTheReadBack) {
   EXPECT_EQ(BmpPixel(bmp, 0, 0), (Rgb{1, 2, 3}));
   EXPECT_EQ(surface.pixels()[0], 0xFFFFFFFFu);
 }
+
+// The bytes of a file in memory redraw exactly as the file does.
+TEST_P(Redraw, FromBytesIsTheSameAsFromTheFile) {
+  const RedrawCase& c = GetParam();
+  const auto folder = fx::TestFolder(std::string("redraw_bytes_") + c.name);
+  const Bytes bytes = c.make();
+  fx::WriteBytes(folder / "source", bytes);
+  Surface surface;
+  EXPECT_EQ(RedrawPicture(surface, bytes, c.height, c.width),
+            RedrawPicture(surface, (folder / "source").string(), c.height, c.width));
+}
+
+struct DrawnCase {
+  const char* name;
+  std::function<Bytes()> make;
+  int width, height;
+  Redrawn expected;
+};
+
+class RedrawOutcome : public ::testing::TestWithParam<DrawnCase> {};
+
+// What the redraw found, so that a caller never converts an empty surface or a
+// damaged picture as if it were the photograph.
+TEST_P(RedrawOutcome, SaysWhatWasDrawn) {
+  const DrawnCase& c = GetParam();
+  const auto folder = fx::TestFolder(std::string("redraw_outcome_") + c.name);
+  fx::WriteBytes(folder / "source", c.make());
+  Surface surface;
+  EXPECT_EQ(DrawRedrawn(surface, (folder / "source").string(), c.height, c.width), c.expected);
+  EXPECT_EQ(DrawRedrawn(surface, c.make(), c.height, c.width), c.expected);
+}
+
+Bytes CutJpeg() {
+  const Bytes whole = fx::MakeJpeg(160, 120);
+  return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, RedrawOutcome,
+    ::testing::Values(
+        DrawnCase{"picture", [] { return fx::MakeJpeg(160, 120); }, 40, 30, Redrawn::kPicture},
+        DrawnCase{"cutJpeg", CutJpeg, 40, 30, Redrawn::kDamagedPicture},
+        DrawnCase{"noPicture", [] { return Bytes(100, 'x'); }, 40, 30, Redrawn::kNoPicture},
+        DrawnCase{"emptyRectangle", [] { return fx::MakeJpeg(160, 120); }, 0, 30,
+                  Redrawn::kNoPicture},
+        DrawnCase{"surfaceTooLarge", [] { return fx::MakeJpeg(16, 12); }, 100000, 100000,
+                  Redrawn::kNoSurface}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The size queries and the redraw of one file, as a job runs them, give what a
 // redraw of an untouched copy gives.

@@ -76,6 +76,25 @@ TEST(Process, TheChildInheritsTheEnvironment) {
   EXPECT_EQ(child.Wait(), 0);
 }
 
+// Set for the child alone: an inherited value is replaced, a new name added, and the
+// rest passes through.
+TEST(Process, TheChildGetsTheEnvironmentChangesOnTop) {
+  ::setenv("BJ_PROCESS_TEST", "inherited", 1);
+  ::setenv("BJ_PROCESS_KEPT", "kept", 1);
+  const std::string changes[] = {"BJ_PROCESS_TEST=changed", "BJ_PROCESS_NEW=a=b"};
+  ChildProcess child = ChildProcess::Spawn(
+      "/bin/sh",
+      std::vector<Text>{
+          "-c",
+          "test \"$BJ_PROCESS_TEST\" = changed && test \"$BJ_PROCESS_NEW\" = a=b && "
+          "test \"$BJ_PROCESS_KEPT\" = kept && test $(env | grep -c ^BJ_PROCESS_TEST=) = 1"},
+      changes);
+  ::unsetenv("BJ_PROCESS_TEST");
+  ::unsetenv("BJ_PROCESS_KEPT");
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(::getenv("BJ_PROCESS_NEW"), nullptr);
+}
+
 TEST(Process, ARunningChildCanBeWatchedWithALimitAndKilled) {
   ChildProcess child = ChildProcess::Spawn("/bin/sleep", std::vector<Text>{"60"});
   ASSERT_TRUE(child.started());

@@ -2,6 +2,7 @@
 #include <QSlider>
 
 #include "imaging/picture.h"
+#include "imaging/redraw.h"
 #include "main/preview/caption.h"
 #include "tests/preview/preview_window_fixture.h"
 

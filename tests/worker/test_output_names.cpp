@@ -14,8 +14,7 @@ struct NameCase {
   std::string source;
   std::string fileName;
   std::string extension;
-  std::string target;        // with save folder "/out/"
-  std::string intermediate;  // with save folder "/out/"
+  std::string target;  // with save folder "/out/"
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
@@ -29,36 +28,30 @@ TEST_P(OutputNames, SplitLikeTheFileDialogs) {
   EXPECT_EQ(std::string(BaseNamePart(c.fileName)) + std::string(ExtensionPart(c.fileName)),
             c.fileName);
   EXPECT_EQ(TargetPath("/out/", c.source), c.target);
-  EXPECT_EQ(IntermediatePath("/out/", c.source), c.intermediate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputNames,
     testing::Values(
-        NameCase{"Png", "/in/a.png", "a.png", ".png", "/out/a.jpg", "/out/a.png"},
-        NameCase{"Jpg", "/in/b.jpg", "b.jpg", ".jpg", "/out/b.jpg", "/out/b.jpg"},
-        // Any letter case of ".jpg" redraws into the target: no BMP under a JPEG name stays.
-        NameCase{"UpperJpg", "/in/b.JPG", "b.JPG", ".JPG", "/out/b.jpg", "/out/b.jpg"},
-        NameCase{"MixedJpg", "/in/b.jPg", "b.jPg", ".jPg", "/out/b.jpg", "/out/b.jpg"},
-        NameCase{"Jpeg", "/in/b.jpeg", "b.jpeg", ".jpeg", "/out/b.jpg", "/out/b.jpeg"},
-        NameCase{"NoExtension", "/in/noext", "noext", "", "/out/noext.jpg", "/out/noext"},
-        NameCase{"TwoDots", "/in/x.y.png", "x.y.png", ".png", "/out/x.y.jpg", "/out/x.y.png"},
-        NameCase{"BlankAfterLastDot", "/in/a.b c", "a.b c", "", "/out/a.b c.jpg", "/out/a.b c"},
-        NameCase{"BlankBeforeLastDot", "/in/a b.png", "a b.png", ".png", "/out/a b.jpg",
-                 "/out/a b.png"},
-        NameCase{"DotInFolderOnly", "/in.d/name", "name", "", "/out/name.jpg", "/out/name"},
-        NameCase{"OnlyAnExtension", "/in/.png", ".png", ".png", "/out/.jpg", "/out/.png"},
-        NameCase{"EndsWithADot", "/in/a.", "a.", ".", "/out/a.jpg", "/out/a."},
-        NameCase{"NoFolder", "plain.png", "plain.png", ".png", "/out/plain.jpg", "/out/plain.png"},
-        NameCase{"Chinese", "/in/照片.二.png", "照片.二.png", ".png", "/out/照片.二.jpg",
-                 "/out/照片.二.png"}),
+        NameCase{"Png", "/in/a.png", "a.png", ".png", "/out/a.jpg"},
+        NameCase{"Jpg", "/in/b.jpg", "b.jpg", ".jpg", "/out/b.jpg"},
+        NameCase{"UpperJpg", "/in/b.JPG", "b.JPG", ".JPG", "/out/b.jpg"},
+        NameCase{"MixedJpg", "/in/b.jPg", "b.jPg", ".jPg", "/out/b.jpg"},
+        NameCase{"Jpeg", "/in/b.jpeg", "b.jpeg", ".jpeg", "/out/b.jpg"},
+        NameCase{"NoExtension", "/in/noext", "noext", "", "/out/noext.jpg"},
+        NameCase{"TwoDots", "/in/x.y.png", "x.y.png", ".png", "/out/x.y.jpg"},
+        NameCase{"BlankAfterLastDot", "/in/a.b c", "a.b c", "", "/out/a.b c.jpg"},
+        NameCase{"BlankBeforeLastDot", "/in/a b.png", "a b.png", ".png", "/out/a b.jpg"},
+        NameCase{"DotInFolderOnly", "/in.d/name", "name", "", "/out/name.jpg"},
+        NameCase{"OnlyAnExtension", "/in/.png", ".png", ".png", "/out/.jpg"},
+        NameCase{"EndsWithADot", "/in/a.", "a.", ".", "/out/a.jpg"},
+        NameCase{"NoFolder", "plain.png", "plain.png", ".png", "/out/plain.jpg"},
+        NameCase{"Chinese", "/in/照片.二.png", "照片.二.png", ".png", "/out/照片.二.jpg"}),
     [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
 
 // The main program names an output itself when the source's own name would clash.
 TEST(OutputNames, TargetNameReplacesTheSourceName) {
   EXPECT_EQ(TargetPath("/out/", "/in/a.png", "a_1.jpg"), "/out/a_1.jpg");
-  EXPECT_EQ(IntermediatePath("/out/", "/in/b.JPG", "b_2.jpg"), "/out/b_2.jpg");
-  EXPECT_EQ(IntermediatePath("/out/", "/in/a.png", "a_1.jpg"), "/out/a.png");
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 
+#include "imaging/convert.h"
+#include "imaging/jpeg_reader.h"
+#include "imaging/picture.h"
+#include "imaging/redraw.h"
 #include "platform/result_lock.h"
 #include "tests/imaging/convert_fixtures.h"
 #include "tests/worker/worker_harness.h"
@@ -22,29 +25,6 @@ namespace {
 
 using namespace worker_harness;
 using bj::worker::JobParameters;
-
-enum class Kind { kJpeg, kPng };
-
-// Pictures in four coloured quadrants, made once per size: a 4000 x 3000 JPEG of flat
-// areas is small in bytes but takes the worker through a full-size decode.
-const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height) {
-  static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
-  auto& bytes = made[{kind, width, height}];
-  if (bytes.empty()) {
-    bytes = kind == Kind::kJpeg ? convert_fixtures::MakeJpeg(width, height, 3, 90)
-                                : convert_fixtures::MakePng(width, height, 3);
-  }
-  return bytes;
-}
-
-std::string SuccessLine(int row, const std::string& target) {
-  return std::to_string(row) + "\t    处理成功！" +
-         std::to_string(std::filesystem::file_size(target) / 1024) + " KB\r\n";
-}
-
-std::string FailureLine(int row, const std::string& reason) {
-  return std::to_string(row) + "\t失败！原因：" + reason + "\r\n";
-}
 
 // --- The steps that need no process -------------------------------------------------
 
@@ -175,12 +155,8 @@ TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   ASSERT_EQ(Run(job), 0);
   EXPECT_EQ(JpegSize(out_ + "p.jpg"), c.expected);
   EXPECT_EQ(Box(), SuccessLine(7, out_ + "p.jpg"));
-  const bool redrawn = c.expected != Size{c.width, c.height};
-  // A redrawn PNG leaves its BMP beside the JPEG; nothing else ever stays.
-  const std::vector<std::string> expected = redrawn && c.kind == Kind::kPng
-                                                ? std::vector<std::string>{"p.jpg", "p.png"}
-                                                : std::vector<std::string>{"p.jpg"};
-  EXPECT_EQ(Listing(out_), expected);
+  // The redrawn picture stays in memory: the save folder gets the JPEG alone.
+  EXPECT_EQ(Listing(out_), std::vector<std::string>{"p.jpg"});
   EXPECT_EQ(ReadBytes(in_ + name), Picture(c.kind, c.width, c.height));
 }
 
@@ -206,18 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
 
-TEST_F(Worker, ARedrawnPngLeavesItsBmpUnderTheSourcesName) {
-  WriteBytes(in_ + "a.png", Picture(Kind::kPng, 1600, 1200));
-  ASSERT_EQ(Run(Job(in_ + "a.png")), 0);
-  EXPECT_EQ(Listing(out_), (std::vector<std::string>{"a.jpg", "a.png"}));
-  const auto bmp = ReadBytes(out_ + "a.png");
-  ASSERT_GE(bmp.size(), 54u);
-  EXPECT_EQ(bmp[0], 'B');
-  EXPECT_EQ(bmp[1], 'M');
-  EXPECT_EQ(bmp[18] | bmp[19] << 8, 800);  // width
-  EXPECT_EQ(bmp[22] | bmp[23] << 8, 600);  // height
-  EXPECT_EQ(bmp[28], 24);                  // bits per pixel
-  EXPECT_EQ(JpegSize(out_ + "a.jpg"), (Size{800, 600}));
+// A resized batch of PNGs into a folder of its own: nothing but JPEGs arrive, and a real
+// PNG already there under a source's name is not touched.
+TEST_F(Worker, AResizedPngBatchLeavesOnlyJpegsAndASameNamedPngAlone) {
+  for (const char* name : {"garden.png", "pond.png"}) {
+    WriteBytes(in_ + name, Picture(Kind::kPng, 1600, 1200));
+  }
+  const std::vector<std::uint8_t> theirs = convert_fixtures::MakePng(40, 30, 4, 8, 128);
+  WriteBytes(out_ + "garden.png", theirs);
+  for (const char* name : {"garden.png", "pond.png"}) ASSERT_EQ(Run(Job(in_ + name)), 0);
+  EXPECT_EQ(Listing(out_), (std::vector<std::string>{"garden.jpg", "garden.png", "pond.jpg"}));
+  EXPECT_EQ(ReadBytes(out_ + "garden.png"), theirs);
+  EXPECT_EQ(JpegSize(out_ + "garden.jpg"), (Size{800, 600}));
+  EXPECT_EQ(JpegSize(out_ + "pond.jpg"), (Size{800, 600}));
+  EXPECT_EQ(Box(), SuccessLine(7, out_ + "garden.jpg") + SuccessLine(7, out_ + "pond.jpg"));
 }
 
 TEST_F(Worker, ARedrawnJpegLeavesOnlyItsJpeg) {
@@ -261,17 +239,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkerNames,
                            return param.param.name;
                          });
 
-TEST_F(Worker, AMissingSaveFolderIsAnEncodingErrorWithoutRedrawAndAMissingFileWithIt) {
+// The worker never makes a folder: a save folder that is not there cannot be written,
+// with or without a redraw.
+TEST_F(Worker, AMissingSaveFolderCannotBeWritten) {
   WriteBytes(in_ + "a.png", Picture(Kind::kPng, 1000, 1000));
   JobParameters job = Job(in_ + "a.png");
   job.saveFolder = env_.base() + "/missing/";
   job.resize = false;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_EQ(Box(), FailureLine(7, "编码时出错"));
   job.resize = true;
   job.row = 8;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_EQ(Box(), FailureLine(7, "编码时出错") + FailureLine(8, "文件不存在"));
+  EXPECT_EQ(Box(), FailureLine(7, "无法写入保存目录") + FailureLine(8, "无法写入保存目录"));
   EXPECT_FALSE(std::filesystem::exists(env_.base() + "/missing"));
 }
 
@@ -334,5 +313,78 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
   EXPECT_EQ(ReadBytes(in_ + "a.png"), Picture(Kind::kPng, 1600, 1200));
   EXPECT_EQ(JpegSize(out_ + "a.jpg"), (Size{800, 600}));
 }
+
+// --- The same files as before ------------------------------------------------------
+
+// A real camera photograph as it comes (a baseline JPEG), made progressive, and as a PNG.
+enum class PhotoForm { kBaseline, kProgressive, kPng };
+
+const std::vector<std::uint8_t>& Photo(PhotoForm form) {
+  static std::map<PhotoForm, std::vector<std::uint8_t>> made;
+  auto& bytes = made[form];
+  if (bytes.empty()) {
+    bytes = ReadBytes(BATCHJPEG_SAMPLE_PHOTO);
+    const auto rgb = bj::imaging::DecodeJpeg(bytes);
+    if (!rgb) return bytes;
+    if (form == PhotoForm::kProgressive) {
+      bytes = convert_fixtures::EncodeJpeg(rgb->pixels, rgb->width, rgb->height, 3, 92, true);
+    } else if (form == PhotoForm::kPng) {
+      bytes = convert_fixtures::EncodePng(rgb->pixels, rgb->width, rgb->height, 3);
+    }
+  }
+  return bytes;
+}
+
+struct OutputCase {
+  const char* name;
+  PhotoForm form;
+  bool resize;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class WorkerOutput : public WorkerTest, public testing::WithParamInterface<OutputCase> {};
+
+// The worker converts a redrawn picture straight from its drawing surface, and reads a
+// JPEG as it converts it; what it writes is what the redraw to a BMP file, converted
+// as a file, and the conversion of the source read whole, used to write.
+TEST_P(WorkerOutput, IsByteForByteWhatTheWayThroughFilesGave) {
+  const OutputCase& c = GetParam();
+  const std::string source = in_ + (c.form == PhotoForm::kPng ? "photo.png" : "photo.jpg");
+  WriteBytes(source, Photo(c.form));
+  JobParameters job = Job(source);
+  job.resize = c.resize;
+  ASSERT_EQ(Run(job), 0);
+  ASSERT_EQ(Box(), SuccessLine(7, out_ + "photo.jpg"));
+
+  std::vector<std::uint8_t> before;
+  if (c.resize) {
+    const int height = bj::imaging::PictureHeight(source);
+    const int width = bj::imaging::PictureWidth(source);
+    ASSERT_GT(width, 800);
+    bj::imaging::Surface surface;
+    const std::string bmp = env_.base() + "/redrawn.png";
+    WriteBytes(bmp, bj::imaging::RedrawPicture(
+                        surface, source, bj::worker::KeepAspectHeight(height, width, 800), 800));
+    const std::string converted = env_.base() + "/before.jpg";
+    ASSERT_EQ(bj::imaging::ConvertToJpeg(bmp, converted, false, 60, true, 0),
+              bj::imaging::kConvertOk);
+    before = ReadBytes(converted);
+  } else {
+    ASSERT_EQ(bj::imaging::ConvertToJpeg(Photo(c.form), before, false, 60, true, 0),
+              bj::imaging::kConvertOk);
+  }
+  EXPECT_EQ(ReadBytes(out_ + "photo.jpg"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photographs, WorkerOutput,
+    testing::Values(OutputCase{"BaselineResized", PhotoForm::kBaseline, true},
+                    OutputCase{"ProgressiveResized", PhotoForm::kProgressive, true},
+                    OutputCase{"PngResized", PhotoForm::kPng, true},
+                    OutputCase{"BaselineReencoded", PhotoForm::kBaseline, false},
+                    OutputCase{"ProgressiveReencoded", PhotoForm::kProgressive, false},
+                    OutputCase{"PngReencoded", PhotoForm::kPng, false}),
+    [](const testing::TestParamInfo<OutputCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -13,13 +13,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/process.h"
 #include "platform/result_box_listener.h"
+#include "tests/imaging/convert_fixtures.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
@@ -49,6 +52,30 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+enum class Kind { kJpeg, kPng };
+
+// Pictures in four coloured quadrants, made once per size: a 4000 x 3000 JPEG of flat
+// areas is small in bytes but takes the worker through a full-size decode.
+inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height) {
+  static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
+  auto& bytes = made[{kind, width, height}];
+  if (bytes.empty()) {
+    bytes = kind == Kind::kJpeg ? convert_fixtures::MakeJpeg(width, height, 3, 90)
+                                : convert_fixtures::MakePng(width, height, 3);
+  }
+  return bytes;
+}
+
+// The result lines the main program would find in its result box.
+inline std::string SuccessLine(int row, const std::string& target) {
+  return std::to_string(row) + "\t    处理成功！" +
+         std::to_string(std::filesystem::file_size(target) / 1024) + " KB\r\n";
+}
+
+inline std::string FailureLine(int row, const std::string& reason) {
+  return std::to_string(row) + "\t失败！原因：" + reason + "\r\n";
 }
 
 struct Size {

@@ -1,0 +1,76 @@
+#include "platform/replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/file.h"
+
+namespace bj {
+
+namespace {
+
+std::string TemporarySibling(const std::string& target) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random()));
+  const auto slash = target.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return folder + "." + name + suffix;
+}
+
+}  // namespace
+
+ReplacementFile ReplacementFile::Create(std::string_view path, mode_t mode) {
+  auto sys = SysPath(path);
+  if (!sys || sys->empty()) return ReplacementFile({}, {}, FileDescriptor(), mode, EILSEQ);
+  std::string temporary = TemporarySibling(*sys);
+  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (!fd.valid()) return ReplacementFile(std::move(*sys), {}, FileDescriptor(), mode, errno);
+  return ReplacementFile(std::move(*sys), std::move(temporary), std::move(fd), mode, 0);
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      fd_(std::move(other.fd_)),
+      mode_(other.mode_),
+      error_(other.error_) {}
+
+ReplacementFile::~ReplacementFile() {
+  fd_.Close();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void ReplacementFile::Fail(int error) {
+  if (error_ == 0) error_ = error;
+}
+
+bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+  if (error_ != 0) return false;
+  if (fd_.WriteAll(bytes)) return true;
+  Fail(errno);
+  return false;
+}
+
+bool ReplacementFile::Commit(bool durable) {
+  if (error_ == 0 && ::fchmod(fd_.get(), mode_) != 0) Fail(errno);
+  if (error_ == 0 && durable && ::fsync(fd_.get()) != 0) Fail(errno);
+  if (fd_.valid() && !fd_.Close()) Fail(errno);
+  if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (error_ != 0) {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+}  // namespace bj

@@ -1,0 +1,57 @@
+// A file written whole under a temporary name beside its target and renamed over the
+// target only once everything is written: readers see the old file or the whole new
+// one, never a part, and a write that fails leaves the target as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_descriptor.h"
+
+namespace bj {
+
+class ReplacementFile {
+ public:
+  // Creates the temporary file; error() tells when that failed. The path is a program
+  // text (GB18030). The file gets exactly `mode`, whatever the process's umask.
+  static ReplacementFile Create(std::string_view path, mode_t mode = 0644);
+
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  // A temporary file that was not committed is removed.
+  ~ReplacementFile();
+
+  // The errno of the first failure (EILSEQ for a path that cannot be represented); 0
+  // while everything has succeeded.
+  int error() const { return error_; }
+
+  // Appends the bytes; false on failure, after which nothing more is written.
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Closes the file (bringing its data to the disk first when durable) and renames it
+  // over the target. False when anything failed, the temporary file then removed.
+  bool Commit(bool durable = false);
+
+ private:
+  ReplacementFile(std::string target, std::string temporary, FileDescriptor fd, mode_t mode,
+                  int error)
+      : target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        fd_(std::move(fd)),
+        mode_(mode),
+        error_(error) {}
+  void Fail(int error);
+
+  std::string target_;     // in the file system's form
+  std::string temporary_;  // empty once renamed or removed
+  FileDescriptor fd_;
+  mode_t mode_;
+  int error_;
+};
+
+}  // namespace bj
