@@ -391,11 +391,9 @@ class JpegScales : public ::testing::TestWithParam<ScaleCase> {};
 // 400 x 300: eighths are 50 x 37.5 (rounded up).
 TEST_P(JpegScales, CoverTheRectangleWithTheSmallestScale) {
   static const Bytes jpeg = fx::MakeJpeg(400, 300);
-  const ScaleCase& c = GetParam();
-  // A folder per case: the cases may run at once in separate processes.
-  const auto folder = fx::TestFolder("jpeg_scales_" + std::to_string(c.minWidth) + "x" +
-                                     std::to_string(c.minHeight));
+  const auto folder = fx::TestFolder("jpeg_scales");
   fx::WriteBytes(folder / "a.jpg", jpeg);
+  const ScaleCase& c = GetParam();
   const PictureHandle loaded =
       LoadPictureToCover((folder / "a.jpg").string(), c.minWidth, c.minHeight);
   ASSERT_NE(loaded, nullptr);
