@@ -43,14 +43,13 @@ void PlaceColumns(const std::uint8_t* band, int rows, int storedWidth, Raster& u
   const std::size_t bandStride = static_cast<std::size_t>(storedWidth) * kChannels;
   const std::size_t uprightStride = static_cast<std::size_t>(upright.width) * kChannels;
   std::uint8_t* pixels = upright.pixels.data() + static_cast<std::size_t>(firstX) * kChannels;
+  const std::ptrdiff_t step = rowsToTheLeft ? -kChannels : kChannels;
   for (int c = 0; c < storedWidth; ++c) {
     const int y = columnsFromBottom ? storedWidth - 1 - c : c;
-    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * uprightStride;
+    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * uprightStride +
+                        (rowsToTheLeft ? static_cast<std::size_t>(rows - 1) * kChannels : 0);
     const std::uint8_t* in = band + static_cast<std::size_t>(c) * kChannels;
-    for (int k = 0; k < rows; ++k, in += bandStride) {
-      const int slot = rowsToTheLeft ? rows - 1 - k : k;
-      std::memcpy(out + static_cast<std::size_t>(slot) * kChannels, in, kChannels);
-    }
+    for (int k = 0; k < rows; ++k, in += bandStride, out += step) std::memcpy(out, in, kChannels);
   }
 }
 
