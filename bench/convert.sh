@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # ConvertToJpeg on camera-sized photographs: speed at quality 60 with optimised coding
 # against libjpeg-turbo's `djpeg | cjpeg -quality 60 -optimize` (target: at most 1.15x),
-# and the peak memory of converting a 24-megapixel JPEG against its decoded RGB size
-# (target: below 1.5x). The photographs are the largest of mate-backgrounds, enlarged
-# to 4000 x 3000 and 6000 x 4000 with a camera's grain.
+# the peak memory of converting a 24-megapixel JPEG against its decoded RGB size
+# (target: below 1.5x), and what turning and colour conversion add to a phone photo
+# with Orientation 6 and an Adobe RGB profile (target: at most 1.15x). The photographs
+# are the largest of mate-backgrounds, enlarged to 4000 x 3000 and 6000 x 4000 with a
+# camera's grain.
 # usage: bench/convert.sh [build folder] [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +25,7 @@ photo="$(ls -S /usr/share/backgrounds/mate/nature/*.jpg | head -n 1)"
 status=0
 "$bench" speed "$work/12mp.jpg" "$(command -v djpeg)" "$(command -v cjpeg)" "$rounds" || status=1
 "$bench" memory "$work/24mp.jpg" || status=1
+"$bench" photo "$work/12mp.jpg" "$rounds" || status=1
 
 # The same comparison by hyperfine's wall clock, for a second opinion. Wall time
 # favours the pipeline, which decodes and encodes in two processes at once, the more
