@@ -235,31 +235,11 @@ class Rows final : public JpegRowSource {
 
 // The decoded photograph encoded again at camera quality, carrying the given segments.
 Bytes EncodeWithSegments(const Raster& raster, const PhotoSegments& segments) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(raster.width);
-  info.image_height = static_cast<JDIMENSION>(raster.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 92, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  WritePhotoSegments(&info, segments);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(
-        raster.pixels.data() + static_cast<std::size_t>(info.next_scanline) * raster.width * 3);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  const std::size_t rowBytes = static_cast<std::size_t>(raster.width) * 3;
+  return photo_fixtures::EncodeJpeg(
+      raster.width, raster.height, 3, 92,
+      [&](int y) { return raster.pixels.data() + y * rowBytes; },
+      [&](j_compress_ptr info) { WritePhotoSegments(info, segments); });
 }
 
 // The conversion of one JPEG as a phone photo needs it: the photo information read

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,11 +200,13 @@ inline Bytes IptcSegment(const std::string& resources) {
   return Signed("Photoshop 3.0", 14, resources);
 }
 
-// A JPEG of width x height pixels of `components` (1 grey, 3 RGB, 4 CMYK) repeated from
-// `pixel`, with the markers and profile written by libjpeg itself after its JFIF header
-// (an Adobe marker instead for CMYK, as libjpeg writes one).
-inline Bytes MakeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& pixel,
-                      const std::vector<Marker>& markers = {}, const Bytes& icc = {}) {
+// A JPEG encoded by libjpeg at `quality` from the rows that row(y) gives (`components`
+// bytes a pixel: 1 grey, 3 RGB, 4 CMYK, for which libjpeg writes an Adobe marker);
+// beforeRows runs between jpeg_start_compress and the first row, where an encoder
+// writes its markers, right after the JFIF header.
+inline Bytes EncodeJpeg(int width, int height, int components, int quality,
+                        const std::function<const std::uint8_t*(int)>& row,
+                        const std::function<void(j_compress_ptr)>& beforeRows = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -216,18 +219,11 @@ inline Bytes MakeJpeg(int width, int height, int components, const std::vector<s
   info.input_components = components;
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
-  for (const Marker& marker : markers) {
-    jpeg_write_marker(&info, marker.code, marker.data.data(),
-                      static_cast<unsigned int>(marker.data.size()));
-  }
-  if (!icc.empty())
-    jpeg_write_icc_profile(&info, icc.data(), static_cast<unsigned int>(icc.size()));
-  std::vector<std::uint8_t> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  if (beforeRows) beforeRows(&info);
   for (int y = 0; y < height; ++y) {
-    JSAMPROW rowPointer = row.data();
+    JSAMPROW rowPointer = const_cast<JSAMPROW>(row(y));
     jpeg_write_scanlines(&info, &rowPointer, 1);
   }
   jpeg_finish_compress(&info);
@@ -235,6 +231,25 @@ inline Bytes MakeJpeg(int width, int height, int components, const std::vector<s
   Bytes jpeg(buffer, buffer + size);
   std::free(buffer);
   return jpeg;
+}
+
+// A JPEG of width x height copies of `pixel`, with the markers and the profile written
+// by libjpeg's own writers (not the program's).
+inline Bytes MakeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& pixel,
+                      const std::vector<Marker>& markers = {}, const Bytes& icc = {}) {
+  std::vector<std::uint8_t> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  return EncodeJpeg(
+      width, height, components, 95, [&](int) { return row.data(); },
+      [&](j_compress_ptr info) {
+        for (const Marker& marker : markers) {
+          jpeg_write_marker(info, marker.code, marker.data.data(),
+                            static_cast<unsigned int>(marker.data.size()));
+        }
+        if (!icc.empty()) {
+          jpeg_write_icc_profile(info, icc.data(), static_cast<unsigned int>(icc.size()));
+        }
+      });
 }
 
 // The markers of a JPEG file in their order, up to the first scan: code and data.

@@ -118,30 +118,10 @@ TEST(PhotoSegments, OutputKeepsProfileOnlyForUnconvertedPixels) {
 
 // An encoder as the program's: WritePhotoSegments between starting and the first row.
 Bytes EncodeWith(const PhotoSegments& segments) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 16;
-  info.image_height = 8;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  WritePhotoSegments(&info, segments);
-  std::vector<std::uint8_t> row(16, 77);
-  for (int y = 0; y < 8; ++y) {
-    JSAMPROW rowPointer = row.data();
-    jpeg_write_scanlines(&info, &rowPointer, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  const std::vector<std::uint8_t> row(16, 77);
+  return photo_fixtures::EncodeJpeg(
+      16, 8, 1, 75, [&](int) { return row.data(); },
+      [&](j_compress_ptr info) { WritePhotoSegments(info, segments); });
 }
 
 // libjpeg's own reader of a profile, to check the chunks the program writes.
