@@ -22,8 +22,9 @@ class ColourTransform {
   // rows are to stay as they are: grey or RGB that has no profile, a profile of sRGB
   // itself (recognised by what it does: a transform that moves no test colour by more
   // than one level), or a profile that Little CMS refuses or that does not describe
-  // such rows. CMYK always gets a transform: through its profile when it has a usable
-  // one, otherwise the plain arithmetic of inks over white paper.
+  // such rows. CMYK always gets a transform (null only when memory runs out): through
+  // its profile when it has a usable one, otherwise the plain arithmetic of inks over
+  // white paper.
   static std::unique_ptr<ColourTransform> ToSrgb(SourceColours colours,
                                                  std::span<const std::uint8_t> profile);
   ~ColourTransform();
