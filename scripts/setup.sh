@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libssl-dev
+  libexif-dev liblcms2-dev
   qt6-base-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
   librsvg2-bin desktop-file-utils appstream

@@ -1,0 +1,178 @@
+#include "imaging/orientation.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace bj::imaging {
+
+namespace {
+
+// Stored rows gathered before they are placed as columns: 16 rows of a 4000-pixel photo
+// stay in the processor's cache while they are read across.
+constexpr int kBandRows = 16;
+
+// Upright row y = stored row (1, 2) or its mirror (3, 4); upright x mirrored (2, 3).
+bool RowsFromBottom(Orientation o) { return o == Orientation::kTurn180 || o == Orientation::kFlip; }
+bool Mirrored(Orientation o) { return o == Orientation::kMirror || o == Orientation::kTurn180; }
+// For 5 to 8: upright x = H - 1 - stored row (6, 7), upright y = W - 1 - stored column (7, 8).
+bool RowsToTheLeft(Orientation o) {
+  return o == Orientation::kTurnClockwise || o == Orientation::kTransverse;
+}
+bool ColumnsFromBottom(Orientation o) {
+  return o == Orientation::kTransverse || o == Orientation::kTurnAnticlockwise;
+}
+
+template <int kChannels>
+void CopyMirrored(const std::uint8_t* in, std::uint8_t* out, int width) {
+  out += static_cast<std::size_t>(width - 1) * kChannels;
+  for (int x = 0; x < width; ++x, in += kChannels, out -= kChannels) {
+    std::memcpy(out, in, kChannels);
+  }
+}
+
+// Each stored column c of the band becomes a run of `rows` pixels in upright row y(c),
+// starting at upright x `firstX`.
+template <int kChannels>
+void PlaceColumns(const std::uint8_t* band, int rows, int storedWidth, Raster& upright, int firstX,
+                  bool rowsToTheLeft, bool columnsFromBottom) {
+  const std::size_t bandStride = static_cast<std::size_t>(storedWidth) * kChannels;
+  const std::size_t uprightStride = static_cast<std::size_t>(upright.width) * kChannels;
+  std::uint8_t* pixels = upright.pixels.data() + static_cast<std::size_t>(firstX) * kChannels;
+  const std::ptrdiff_t step = rowsToTheLeft ? -kChannels : kChannels;
+  for (int c = 0; c < storedWidth; ++c) {
+    const int y = columnsFromBottom ? storedWidth - 1 - c : c;
+    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * uprightStride +
+                        (rowsToTheLeft ? static_cast<std::size_t>(rows - 1) * kChannels : 0);
+    const std::uint8_t* in = band + static_cast<std::size_t>(c) * kChannels;
+    for (int k = 0; k < rows; ++k, in += bandStride, out += step) std::memcpy(out, in, kChannels);
+  }
+}
+
+// Calls action with the channel count as a compile-time constant, so that the copies of
+// one pixel become plain moves.
+template <typename Action>
+void WithChannels(int channels, Action&& action) {
+  switch (channels) {
+    case 1:
+      return action(std::integral_constant<int, 1>{});
+    case 2:
+      return action(std::integral_constant<int, 2>{});
+    case 3:
+      return action(std::integral_constant<int, 3>{});
+    default:
+      return action(std::integral_constant<int, 4>{});
+  }
+}
+
+}  // namespace
+
+Orientation OrientationFromTag(long value) {
+  if (value < 1 || value > 8) return Orientation::kUpright;
+  return static_cast<Orientation>(value);
+}
+
+bool SwapsSides(Orientation orientation) {
+  return static_cast<int>(orientation) >= static_cast<int>(Orientation::kTranspose);
+}
+
+PictureSize UprightSize(PictureSize stored, Orientation orientation) {
+  if (!SwapsSides(orientation)) return stored;
+  return PictureSize{stored.height, stored.width};
+}
+
+Orientation TiffOrientation(TIFF* tiff) {
+  std::uint16_t value = 1;
+  if (TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &value) != 1) return Orientation::kUpright;
+  return OrientationFromTag(value);
+}
+
+Orientation LeftAfterRgbaRead(Orientation orientation) {
+  switch (orientation) {
+    case Orientation::kTranspose:   // read as stored
+    case Orientation::kTransverse:  // read turned half way round
+      return Orientation::kTranspose;
+    case Orientation::kTurnClockwise:      // read mirrored
+    case Orientation::kTurnAnticlockwise:  // read flipped
+      return Orientation::kTransverse;
+    default:
+      return Orientation::kUpright;
+  }
+}
+
+std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeight, int channels,
+                                                 Orientation orientation) {
+  const auto bytes = RasterBytes(storedWidth, storedHeight, channels);
+  if (!bytes) return std::nullopt;
+  UprightRaster raster;
+  raster.orientation_ = orientation;
+  raster.storedWidth_ = storedWidth;
+  raster.storedHeight_ = storedHeight;
+  const PictureSize upright = UprightSize({storedWidth, storedHeight}, orientation);
+  raster.upright_.width = upright.width;
+  raster.upright_.height = upright.height;
+  raster.upright_.channels = channels;
+  try {
+    raster.upright_.pixels.resize(*bytes);
+    if (SwapsSides(orientation)) {
+      raster.band_.resize(static_cast<std::size_t>(storedWidth) * channels *
+                          std::min(kBandRows, storedHeight));
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  return raster;
+}
+
+void UprightRaster::PutRow(const std::uint8_t* row) {
+  if (nextRow_ >= storedHeight_) return;
+  const int channels = upright_.channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(storedWidth_) * channels;
+  if (SwapsSides(orientation_)) {
+    std::memcpy(band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes, row, rowBytes);
+    ++bandRows_;
+    ++nextRow_;
+    if (bandRows_ == kBandRows || nextRow_ == storedHeight_) PlaceBand();
+    return;
+  }
+  const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
+  std::uint8_t* out = upright_.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+  if (Mirrored(orientation_)) {
+    WithChannels(channels, [&](auto c) { CopyMirrored<c()>(row, out, storedWidth_); });
+  } else {
+    std::memcpy(out, row, rowBytes);
+  }
+  ++nextRow_;
+}
+
+void UprightRaster::PlaceBand() {
+  // The band holds stored rows nextRow_ - bandRows_ to nextRow_ - 1; they land in upright
+  // columns counted from the left (5, 8) or from the right (6, 7).
+  const bool toTheLeft = RowsToTheLeft(orientation_);
+  const int firstX = toTheLeft ? storedHeight_ - nextRow_ : nextRow_ - bandRows_;
+  const bool fromBottom = ColumnsFromBottom(orientation_);
+  WithChannels(upright_.channels, [&](auto c) {
+    PlaceColumns<c()>(band_.data(), bandRows_, storedWidth_, upright_, firstX, toTheLeft,
+                      fromBottom);
+  });
+  bandRows_ = 0;
+}
+
+Raster UprightRaster::Take() { return std::move(upright_); }
+
+std::optional<Raster> TurnUpright(Raster stored, Orientation orientation) {
+  if (orientation == Orientation::kUpright) return stored;
+  auto upright = UprightRaster::Make(stored.width, stored.height, stored.channels, orientation);
+  if (!upright) return std::nullopt;
+  const std::size_t rowBytes = static_cast<std::size_t>(stored.width) * stored.channels;
+  for (int y = 0; y < stored.height; ++y) {
+    upright->PutRow(stored.pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+  }
+  return upright->Take();
+}
+
+}  // namespace bj::imaging

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "imaging/orientation.h"
+#include "imaging/tiff_reader.h"
+#include "platform/file.h"
+#include "tests/imaging/photo_fixtures.h"
+
+namespace bj::imaging {
+namespace {
+
+// A picture stored 3 wide and 2 high, pixels A B C over D E F, and for each orientation
+// what a viewer shows, row by row: the Exif definition of the eight values.
+const std::vector<std::string> kStored = {"ABC", "DEF"};
+
+struct Case {
+  int tag;
+  std::vector<std::string> upright;
+};
+
+const Case kCases[] = {
+    {1, {"ABC", "DEF"}},     {2, {"CBA", "FED"}},     {3, {"FED", "CBA"}},
+    {4, {"DEF", "ABC"}},     {5, {"AD", "BE", "CF"}}, {6, {"DA", "EB", "FC"}},
+    {7, {"FC", "EB", "DA"}}, {8, {"CF", "BE", "AD"}},
+};
+
+// Every channel of a labelled pixel differs, so a channel moved apart from its pixel shows.
+std::uint8_t Channel(char label, int channel) {
+  const std::uint8_t value = static_cast<std::uint8_t>(label);
+  switch (channel) {
+    case 0:
+      return value;
+    case 1:
+      return value ^ 0x55;
+    case 2:
+      return value ^ 0xAA;
+    default:
+      return 255 - value;
+  }
+}
+
+Raster Labelled(const std::vector<std::string>& rows, int channels) {
+  Raster raster{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), channels, {}};
+  for (const std::string& row : rows) {
+    for (char label : row) {
+      for (int c = 0; c < channels; ++c) raster.pixels.push_back(Channel(label, c));
+    }
+  }
+  return raster;
+}
+
+class EightOrientations : public testing::TestWithParam<std::tuple<Case, int>> {};
+
+TEST_P(EightOrientations, ShowWhatAViewerShows) {
+  const auto& [testCase, channels] = GetParam();
+  const auto upright = TurnUpright(Labelled(kStored, channels), OrientationFromTag(testCase.tag));
+  ASSERT_TRUE(upright);
+  const Raster want = Labelled(testCase.upright, channels);
+  EXPECT_EQ(upright->width, want.width);
+  EXPECT_EQ(upright->height, want.height);
+  EXPECT_EQ(upright->channels, channels);
+  EXPECT_EQ(upright->pixels, want.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, EightOrientations,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(1, 3, 4)));
+
+// Where upright pixel (x, y) comes from in a stored picture of w x h, by the definition.
+std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
+  switch (tag) {
+    case 2:
+      return {w - 1 - x, y};
+    case 3:
+      return {w - 1 - x, h - 1 - y};
+    case 4:
+      return {x, h - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, h - 1 - x};
+    case 7:
+      return {w - 1 - y, h - 1 - x};
+    case 8:
+      return {w - 1 - y, x};
+    default:
+      return {x, y};
+  }
+}
+
+class LargerPicture : public testing::TestWithParam<int> {};
+
+// Taller than the rows gathered at once (and not a multiple of them), fed row by row as
+// a decoder does: every pixel lands where it belongs.
+TEST_P(LargerPicture, EveryPixelInPlace) {
+  const int tag = GetParam();
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 35;
+  auto raster = UprightRaster::Make(kWidth, kHeight, 3, OrientationFromTag(tag));
+  ASSERT_TRUE(raster);
+  std::vector<std::uint8_t> row(kWidth * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      row[x * 3] = static_cast<std::uint8_t>(x);
+      row[x * 3 + 1] = static_cast<std::uint8_t>(y);
+      row[x * 3 + 2] = static_cast<std::uint8_t>(x ^ y);
+    }
+    raster->PutRow(row.data());
+  }
+  const Raster upright = raster->Take();
+  const PictureSize size = UprightSize({kWidth, kHeight}, OrientationFromTag(tag));
+  ASSERT_EQ(upright.width, size.width);
+  ASSERT_EQ(upright.height, size.height);
+  for (int y = 0; y < upright.height; ++y) {
+    for (int x = 0; x < upright.width; ++x) {
+      const auto [sx, sy] = StoredPixelOf(tag, x, y, kWidth, kHeight);
+      const std::uint8_t* p =
+          &upright.pixels[(static_cast<std::size_t>(y) * upright.width + x) * 3];
+      ASSERT_EQ(p[0], sx) << "upright " << x << "," << y;
+      ASSERT_EQ(p[1], sy) << "upright " << x << "," << y;
+      ASSERT_EQ(p[2], sx ^ sy) << "upright " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, LargerPicture, testing::Range(1, 9));
+
+TEST(Orientation, TagsOutsideOneToEightMeanUpright) {
+  for (long tag : {0L, 9L, -6L, 65535L}) {
+    EXPECT_EQ(OrientationFromTag(tag), Orientation::kUpright) << tag;
+  }
+  EXPECT_EQ(OrientationFromTag(6), Orientation::kTurnClockwise);
+}
+
+// A portrait photo held upright is stored 4000 x 3000 with Orientation 6: the resize
+// rules must see it 3000 wide.
+TEST(Orientation, UprightSizeExchangesSidesForFiveToEight) {
+  for (int tag = 1; tag <= 8; ++tag) {
+    const PictureSize upright = UprightSize({4000, 3000}, OrientationFromTag(tag));
+    EXPECT_EQ(upright.width, tag >= 5 ? 3000 : 4000) << tag;
+    EXPECT_EQ(upright.height, tag >= 5 ? 4000 : 3000) << tag;
+    EXPECT_EQ(SwapsSides(OrientationFromTag(tag)), tag >= 5) << tag;
+  }
+}
+
+TEST(Orientation, PictureBeyondWhatTheProgramHoldsIsRefused) {
+  EXPECT_FALSE(UprightRaster::Make(100000, 100000, 3, Orientation::kTurnClockwise));
+  EXPECT_FALSE(UprightRaster::Make(0, 10, 3, Orientation::kTurnClockwise));
+}
+
+// TIFF's own tag, read with libtiff, and DecodeTiff's RGBA reading completed by what it
+// leaves to do: the same upright picture as the definition.
+class TiffOrientations : public testing::TestWithParam<Case> {};
+
+TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
+  const Case& testCase = GetParam();
+  char path[] = "/tmp/orientation-tiff-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::vector<photo_fixtures::Bytes> rows;
+  for (const std::string& row : kStored) rows.emplace_back(row.begin(), row.end());
+  ASSERT_TRUE(photo_fixtures::WriteGreyTiff(path, rows, testCase.tag));
+
+  TIFF* tiff = TIFFOpen(path, "r");
+  ASSERT_NE(tiff, nullptr);
+  const Orientation orientation = TiffOrientation(tiff);
+  TIFFClose(tiff);
+  EXPECT_EQ(orientation, OrientationFromTag(testCase.tag));
+
+  const auto bytes = ReadFile(path);
+  unlink(path);
+  ASSERT_TRUE(bytes);
+  auto decoded = DecodeTiff(*bytes);
+  ASSERT_TRUE(decoded);
+  const auto upright = TurnUpright(std::move(*decoded), LeftAfterRgbaRead(orientation));
+  ASSERT_TRUE(upright);
+  const Raster want = Labelled(testCase.upright, 1);
+  ASSERT_EQ(upright->width, want.width);
+  ASSERT_EQ(upright->height, want.height);
+  for (std::size_t i = 0; i < want.pixels.size(); ++i) {
+    EXPECT_EQ(upright->pixels[i * 3], want.pixels[i]) << "pixel " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, TiffOrientations, testing::ValuesIn(kCases));
+
+TEST(Orientation, TiffWithoutTheTagIsUpright) {
+  char path[] = "/tmp/orientation-tiff-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(photo_fixtures::WriteGreyTiff(path, {{1, 2, 3}}, 0));
+  TIFF* tiff = TIFFOpen(path, "r");
+  ASSERT_NE(tiff, nullptr);
+  EXPECT_EQ(TiffOrientation(tiff), Orientation::kUpright);
+  TIFFClose(tiff);
+  unlink(path);
+}
+
+}  // namespace
+}  // namespace bj::imaging
