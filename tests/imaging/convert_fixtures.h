@@ -112,8 +112,10 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // 8-bit pixels of `channels` channels (1, 3 or 4), top row first, as a PNG of the
-// given depth (8, or 16 with each sample doubled as v * 257).
-inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8) {
+// given depth (8, or 16 with each sample doubled as v * 257), with a gAMA chunk when
+// `gamma` is above 0.
+inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8,
+                       double gamma = 0) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -124,6 +126,7 @@ inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels,
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (gamma > 0) png_set_gAMA(png, info, gamma);
   png_write_info(png, info);
   const std::size_t rowSamples = static_cast<std::size_t>(width * channels);
   Bytes row(rowSamples * static_cast<std::size_t>(depth / 8));
@@ -144,9 +147,11 @@ inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels,
   return out;
 }
 
-// channels 1, 3 or 4; depth 8 or 16.
-inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255) {
-  return EncodePng(MakePixels(width, height, channels, alpha), width, height, channels, depth);
+// channels 1, 3 or 4; depth 8 or 16; a gAMA chunk when gamma is above 0.
+inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255,
+                     double gamma = 0) {
+  return EncodePng(MakePixels(width, height, channels, alpha), width, height, channels, depth,
+                   gamma);
 }
 
 // Bottom-up BMP with a 40-byte info header: 24 bits, or 8 bits with a palette of the
