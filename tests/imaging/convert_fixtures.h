@@ -60,9 +60,9 @@ inline void Put32(Bytes& out, std::int64_t value) {
 }
 
 // Pixels of `components` channels (1 grey, 3 RGB, 4 CMYK), top row first, as libjpeg
-// writes them.
+// writes them; with restartRows above 0, a restart marker every that many rows of blocks.
 inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components,
-                        int quality = 95, bool progressive = false) {
+                        int quality = 95, bool progressive = false, int restartRows = 0) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -77,6 +77,7 @@ inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int componen
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
+  info.restart_in_rows = restartRows;
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < height; ++y) {
     JSAMPROW row =
@@ -104,6 +105,43 @@ inline Bytes MakeJpeg(int width, int height, int components, int quality = 95,
     pixels.swap(cmyk);
   }
   return EncodeJpeg(pixels, width, height, components, quality, progressive);
+}
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  int components = 0;  // in the file
+  Bytes rgb;
+};
+
+// The test's own decoder, straight from libjpeg, to look at what the conversion wrote.
+inline Decoded DecodeRgb(const Bytes& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  Decoded decoded{static_cast<int>(info.output_width),
+                  static_cast<int>(info.output_height),
+                  info.num_components,
+                  {}};
+  decoded.rgb.resize(static_cast<std::size_t>(decoded.width * decoded.height * 3));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row =
+        decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return decoded;
+}
+
+inline Rgb PixelAt(const Decoded& d, int x, int y) {
+  const std::uint8_t* p = d.rgb.data() + static_cast<std::size_t>((y * d.width + x) * 3);
+  return {p[0], p[1], p[2]};
 }
 
 inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
