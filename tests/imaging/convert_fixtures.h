@@ -149,22 +149,26 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-// 8-bit pixels of `channels` channels (1, 3 or 4), top row first, as a PNG of the
-// given depth (8, or 16 with each sample doubled as v * 257), with a gAMA chunk when
-// `gamma` is above 0.
+// 8-bit pixels of `channels` channels (1 grey, 2 grey and alpha, 3 RGB or 4 RGBA), top row
+// first, as a PNG of the given depth (8, or 16 with each sample doubled as v * 257), with
+// a gAMA chunk when `gamma` is above 0 and an iCCP chunk when `icc` is given.
 inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8,
-                       double gamma = 0) {
+                       double gamma = 0, const Bytes& icc = {}) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPng, nullptr);
-  const int colourType = channels == 1   ? PNG_COLOR_TYPE_GRAY
-                         : channels == 3 ? PNG_COLOR_TYPE_RGB
-                                         : PNG_COLOR_TYPE_RGB_ALPHA;
+  const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                             PNG_COLOR_TYPE_RGB_ALPHA};
+  const int colourType = colourTypes[channels - 1];
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (gamma > 0) png_set_gAMA(png, info, gamma);
+  if (!icc.empty()) {
+    png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE, icc.data(),
+                 static_cast<png_uint_32>(icc.size()));
+  }
   png_write_info(png, info);
   const std::size_t rowSamples = static_cast<std::size_t>(width * channels);
   Bytes row(rowSamples * static_cast<std::size_t>(depth / 8));
