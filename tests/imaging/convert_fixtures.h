@@ -107,6 +107,16 @@ inline Bytes MakeJpeg(int width, int height, int components, int quality = 95,
   return EncodeJpeg(pixels, width, height, components, quality, progressive);
 }
 
+// RGB noise of fine detail: made at quality 20 it is already well compressed and grows
+// when converted at 95; made at 100 it shrinks at 40.
+inline Bytes MakeDetailedJpeg(int width, int height, int quality) {
+  Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+  }
+  return EncodeJpeg(pixels, width, height, 3, quality, false);
+}
+
 struct Decoded {
   int width = 0;
   int height = 0;

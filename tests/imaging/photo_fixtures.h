@@ -204,9 +204,8 @@ struct Marker {
 };
 
 inline Bytes Signed(const char* signature, std::size_t signatureBytes, const std::string& body) {
-  Bytes data(signature, signature + signatureBytes);
-  data.insert(data.end(), body.begin(), body.end());
-  return data;
+  const std::string joined = std::string(signature, signatureBytes) + body;
+  return Bytes(joined.begin(), joined.end());
 }
 
 inline Bytes XmpSegment(const std::string& packet) {
