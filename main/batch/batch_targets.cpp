@@ -6,14 +6,9 @@
 #include "main/batch/file_list.h"
 #include "main/batch/target_names.h"
 #include "platform/system_paths.h"
+#include "worker/output_names.h"
 
 namespace bj::batch {
-
-std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {std::string_view(), path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
 
 void BatchTargets::Reset() {
   const std::lock_guard lock(mutex_);
@@ -26,7 +21,7 @@ void BatchTargets::Reset() {
 OutputTarget BatchTargets::For(std::int32_t row, std::string_view saveFolder) {
   const std::lock_guard lock(mutex_);
   if (!planned_ || planFolder_ != saveFolder) Plan(saveFolder);
-  const auto [folder, prefix] = SplitFolder(saveFolder);
+  const auto [folder, prefix] = worker::SplitFolder(saveFolder);
   OutputTarget target{.folder = std::string(folder), .name = {}, .fileName = {}};
   if (row >= 1 && static_cast<std::size_t>(row) <= names_.size()) {
     target.name = names_[static_cast<std::size_t>(row) - 1];
@@ -36,7 +31,7 @@ OutputTarget BatchTargets::For(std::int32_t row, std::string_view saveFolder) {
 }
 
 void BatchTargets::Plan(std::string_view saveFolder) {
-  const auto [outputFolder, prefix] = SplitFolder(saveFolder);
+  const auto [outputFolder, prefix] = worker::SplitFolder(saveFolder);
   // By what the folders are, not by how they are written: "/photos/" and
   // "/home/me/photos/" may well be one folder.
   const std::optional<sys::FileIdentity> output = sys::Identity(outputFolder);
@@ -49,7 +44,7 @@ void BatchTargets::Plan(std::string_view saveFolder) {
   std::vector<PlannedSource> sources;
   sources.reserve(entries.size());
   for (const ListedFile& entry : entries) {
-    const auto [folder, name] = SplitFolder(entry.systemPath);
+    const auto [folder, name] = worker::SplitFolder(entry.systemPath);
     auto known = isOutputFolder.find(folder);
     if (known == isOutputFolder.end()) {
       known = isOutputFolder.emplace(std::string(folder), output && sys::Identity(folder) == output)

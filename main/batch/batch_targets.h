@@ -23,10 +23,6 @@ struct OutputTarget {
   std::string Path() const { return folder + fileName; }
 };
 
-// Splits a path (or a save folder, which is a plain prefix of output paths) into the
-// folder up to and including its last "/", and what follows.
-std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path);
-
 class BatchTargets {
  public:
   explicit BatchTargets(const FileList& files) : files_(files) {}

@@ -10,6 +10,7 @@
 #include "main/batch/target_names.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
+#include "worker/output_names.h"
 
 namespace bj::batch {
 
@@ -23,10 +24,11 @@ bool WouldOverwriteOwnSource(const FileList& files, const JobSettings& settings,
     const OutputTarget target = targets.For(row, *saveFolder);
     // Only a name that differs at most in letter case can be the same file; the file
     // system is asked about those alone.
-    if (FoldedName(target.fileName) != FoldedName(SplitFolder(source.systemPath).second)) continue;
+    if (FoldedName(target.fileName) != FoldedName(worker::FileNamePart(source.systemPath)))
+      continue;
     const auto written = sys::Identity(target.Path());
     if (written && written == sys::Identity(source.systemPath) &&
-        !SkippedForSize(settings, source.systemPath)) {
+        !SkippedForSize(settings, sys::FileSize(source.systemPath))) {
       return true;
     }
   }

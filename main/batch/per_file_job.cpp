@@ -213,7 +213,7 @@ void RunPerFileJob(const JobEnvironment& environment, SemaphoreHandle slots, std
     const std::lock_guard<std::mutex> guard(environment.state.listLock);
     environment.toolkit.ScrollToRow(ui::names::kFileList, row - 1);
   }
-  if (SkippedForSize(settings, source.systemPath)) {
+  if (SkippedForSize(settings, sys::FileSize(source.systemPath))) {
     WriteStatus(environment, row, kStatusNotNeeded);
     return;
   }

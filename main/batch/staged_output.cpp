@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <random>
 
-#include "main/batch/target_names.h"
 #include "platform/file.h"
 #include "platform/runtime_dir.h"
 #include "platform/system_paths.h"
+#include "worker/output_names.h"
 
 namespace bj::batch {
 
@@ -23,7 +23,7 @@ Text UniqueName(std::string_view prefix) {
 // The source's extension when it is plain letters and digits, so that the link looks
 // like the picture it leads to.
 std::string_view PlainExtension(std::string_view fileName) {
-  const std::string_view extension = fileName.substr(BaseName(fileName).size());
+  const std::string_view extension = worker::ExtensionPart(fileName);
   for (std::size_t i = 1; i < extension.size(); ++i) {
     const char c = extension[i];
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -44,7 +44,7 @@ std::optional<StagedOutput> StagedOutput::Prepare(std::string_view sourceSystemP
   StagedOutput staged;
   staged.target_ = std::move(target);
   const Text sourceName =
-      UniqueName("source-") + Text(PlainExtension(SplitFolder(sourceSystemPath).second));
+      UniqueName("source-") + Text(PlainExtension(worker::FileNamePart(sourceSystemPath)));
   const Text folderName = UniqueName("folder-");
   staged.sourcePath_ = runtimeFolder + sourceName;
   staged.saveFolder_ = runtimeFolder + folderName + "/";

@@ -5,20 +5,9 @@
 #include <unordered_set>
 
 #include "platform/text.h"
+#include "worker/output_names.h"
 
 namespace bj::batch {
-
-std::string_view BaseName(std::string_view fileName) {
-  std::size_t dot = std::string_view::npos;
-  for (std::size_t pos = 0; pos < fileName.size(); ++pos) {
-    if (fileName[pos] == '.') {
-      dot = pos;
-    } else if (fileName[pos] == ' ') {
-      dot = std::string_view::npos;
-    }
-  }
-  return fileName.substr(0, dot);
-}
 
 std::string FoldedName(std::string_view name) {
   std::string folded(name);
@@ -54,7 +43,7 @@ std::vector<std::string> PlanTargetNames(std::span<const PlannedSource> sources,
       const auto here = sourcesHere.find(key);
       return here != sourcesHere.end() && here->second - (key == own ? 1 : 0) > 0;
     };
-    const std::string base(BaseName(source.fileName));
+    const std::string base(worker::BaseNamePart(source.fileName));
     std::string name = base + ".jpg";
     std::string fileName = std::string(namePrefix) + name;
     std::string key = FoldedName(fileName);

@@ -27,11 +27,6 @@ struct PlannedSource {
 std::vector<std::string> PlanTargetNames(std::span<const PlannedSource> sources,
                                          std::string_view namePrefix = {});
 
-// The file name without its extension, by the worker's rule: the extension runs from
-// the last dot, unless a blank follows that dot. Taken on bytes: neither dot nor blank
-// occurs inside a UTF-8 or a GB18030 character.
-std::string_view BaseName(std::string_view fileName);
-
 // The name with A-Z as a-z.
 std::string FoldedName(std::string_view name);
 

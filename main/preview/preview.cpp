@@ -4,15 +4,16 @@
 #include <thread>
 #include <utility>
 
-#include "imaging/convert.h"
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
+#include "main/batch/size_filter.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview_paths.h"
 #include "main/preview/preview_sizes.h"
 #include "main/preview/sample_photo.h"
 #include "main/ui/main_window_names.h"
 #include "platform/file.h"
+#include "worker/job_rules.h"
 
 namespace bj::preview {
 
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int kCaptionLeft = 15;
 constexpr int kCaptionTop = 15;
-
-// The arguments the worker passes for its conversions, so the preview shows exactly
-// what a batch would write.
-constexpr bool kGreyOutput = false;
-constexpr bool kOptimisedCoding = true;
-constexpr int kSmoothing = 0;
 
 }  // namespace
 
@@ -90,24 +85,18 @@ void Preview::RunPreview(std::string_view sourcePath, bool fromList) {
   toolkit_.SetPicture(names::kSourcePicture, ReadFile(workingFile_).value_or(Bytes()));
   ShowSizeLabel(sourceSize, names::kSourceSizeLabel);
 
-  if (settings.sizeFilterOn && RoundedKb(sourceSize) < settings.minimumSize) return;
+  if (batch::SkippedForSize(settings, sourceSize)) return;
 
   if (settings.resize) {
     const std::int32_t height = imaging::PictureHeight(workingFile_);
     const std::int32_t width = imaging::PictureWidth(workingFile_);
-    // A width of 0 means the file is no picture; it is never redrawn, whatever
-    // maximum the user typed.
-    if (width > 0 && width > settings.maxWidth) {
-      const std::int32_t targetHeight = settings.keepAspect
-                                            ? KeepAspectHeight(height, width, settings.maxWidth)
-                                            : settings.maxHeight;
-      WriteFile(workingFile_, RedrawWithCaption(workingFile_, targetHeight, settings.maxWidth));
-    }
+    const auto size = worker::RedrawSizeFor(
+        {settings.keepAspect, settings.maxWidth, settings.maxHeight}, height, width);
+    if (size) WriteFile(workingFile_, RedrawWithCaption(workingFile_, size->height, size->width));
   }
 
   const Text result = resultFile();
-  imaging::ConvertToJpeg(workingFile_, result, kGreyOutput, settings.quality, kOptimisedCoding,
-                         kSmoothing);
+  worker::ConvertForJob(workingFile_, result, settings.quality);
   toolkit_.SetPicture(names::kResultPicture, ReadFile(result).value_or(Bytes()));
   ShowSizeLabel(FileSize(result), names::kResultSizeLabel);
 }

@@ -14,11 +14,7 @@ inline constexpr std::string_view kPreviewWorkingName = "test.jpg";
 // The file list's column that holds a listed file's full path.
 inline constexpr int kPathColumn = 1;
 
-// The part after the last "/"; without the extension (from the last "." of that part,
-// dot included) when withExtension is false. "a/b.c.jpg" gives "b.c" without it.
-Text FileNameOf(std::string_view path, bool withExtension);
-
-// folder + FileNameOf(path, false) + "_1.jpg": where the preview's JPEG goes.
+// folder + the base name of path's file name + "_1.jpg": where the preview's JPEG goes.
 Text PreviewResultPath(std::string_view folder, std::string_view path);
 
 }  // namespace bj::preview

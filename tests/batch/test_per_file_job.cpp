@@ -10,7 +10,6 @@
 
 #include "main/batch/embedded_worker.h"
 #include "main/batch/per_file_job.h"
-#include "main/batch/size_filter.h"
 #include "platform/processor_affinity.h"
 #include "tests/batch/batch_window_fixture.h"
 
@@ -18,15 +17,6 @@ namespace bj::batch::testing {
 namespace {
 
 constexpr std::string_view kOk = "    处理成功！7 KB";
-
-TEST(RoundedKilobytes, HalvesGoUpAndAnUnknownSizeIsNothing) {
-  const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {-1, 0},   {0, 0},    {511, 0},  {512, 1},  {1535, 1},      {1536, 2},
-      {2047, 2}, {2048, 2}, {2559, 2}, {2560, 3}, {1048575, 1024}};
-  for (const auto& [bytes, kilobytes] : cases) {
-    EXPECT_EQ(RoundedKilobytes(bytes), kilobytes) << bytes;
-  }
-}
 
 using PerFileJobTest = BatchWindowTest;
 
