@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/job_settings.h"
 #include "imaging/convert.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/job_settings.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/caption_drawing.h"
 #include "main/ui/main_window.h"
 #include "platform/file.h"
@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
 
   const bj::Text folder = bj::PrivateRuntimeDir().path;
   if (folder.empty()) return 1;
-  bj::batch::BatchState batchState;
+  bj::ui::BatchState batchState;
   bj::ui::MainWindow window(batchState);
   bj::ui::QtToolkit& toolkit = window.toolkit();
-  bj::batch::JobSettingsStore settings;
+  bj::engine::JobSettingsStore settings;
   bj::preview::Preview preview(toolkit, settings, folder, bj::Text(bj::preview::kCaptionKey),
                                bj::ui::DrawCaptionOnSurface);
   bj::preview::AttachPreviewHandlers(toolkit, preview);

@@ -22,13 +22,14 @@ function(batchjpeg_library name)
   target_link_libraries(${name} ${scope} ${ARG_LINKS})
 endfunction()
 
-# batchjpeg_tests(LINKS ... [QT]): every test_*.cpp of the calling test folder becomes one
-# GoogleTest executable registered with CTest. QT tests get a main that starts a
-# QApplication on Qt's offscreen platform, so no display is needed.
+# batchjpeg_tests(LINKS ... [QT test_name...]): every test_*.cpp of the calling test folder
+# becomes one GoogleTest executable registered with CTest. The tests named after QT
+# drive the window: they get a main that starts a QApplication on Qt's offscreen
+# platform, so no display is needed; every other test is plain logic and starts none.
 # Every fuzz_*.cpp becomes a libFuzzer target (BATCHJPEG_FUZZ) or, otherwise, a test
 # that replays the corpus folder corpus/<name>/ beside it.
 function(batchjpeg_tests)
-  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;QT" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(source IN LISTS tests)
@@ -39,7 +40,7 @@ function(batchjpeg_tests)
     target_compile_definitions(${target} PRIVATE
       BATCHJPEG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       BATCHJPEG_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    if(ARG_QT)
+    if(stem IN_LIST ARG_QT)
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/qt_test_main.cpp)
       target_link_libraries(${target} PRIVATE ${ARG_LINKS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
     else()

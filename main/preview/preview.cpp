@@ -4,13 +4,14 @@
 #include <thread>
 #include <utility>
 
+#include "engine/size_filter.h"
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
-#include "main/batch/size_filter.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview_paths.h"
 #include "main/preview/preview_sizes.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window_names.h"
 #include "platform/file.h"
 #include "worker/job_rules.h"
@@ -25,7 +26,7 @@ constexpr int kCaptionTop = 15;
 
 }  // namespace
 
-Preview::Preview(ui::Toolkit& toolkit, batch::JobSettingsStore& settings, Text runtimeFolder,
+Preview::Preview(ui::Toolkit& toolkit, engine::JobSettingsStore& settings, Text runtimeFolder,
                  Text captionKey, CaptionDrawer drawCaption)
     : toolkit_(toolkit),
       settings_(settings),
@@ -66,8 +67,8 @@ void Preview::ReleaseSamplePreviews() {
 
 void Preview::RunPreview(std::string_view sourcePath, bool fromList) {
   if (noPreview_ || workingFile_.empty()) return;
-  batch::ReadJobSettings(toolkit_, settings_);
-  const batch::JobSettings settings = settings_.Snapshot();
+  ui::ReadJobSettings(toolkit_, settings_);
+  const engine::JobSettings settings = settings_.Snapshot();
 
   // A failed write or copy leaves the working file as it was; the preview then shows
   // that earlier content, which is all a user can be offered anyway.
@@ -85,7 +86,7 @@ void Preview::RunPreview(std::string_view sourcePath, bool fromList) {
   toolkit_.SetPicture(names::kSourcePicture, ReadFile(workingFile_).value_or(Bytes()));
   ShowSizeLabel(sourceSize, names::kSourceSizeLabel);
 
-  if (batch::SkippedForSize(settings, sourceSize)) return;
+  if (engine::SkippedForSize(settings, sourceSize)) return;
 
   if (settings.resize) {
     const std::int32_t height = imaging::PictureHeight(workingFile_);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/job_settings.h"
 #include "imaging/surface.h"
-#include "main/batch/job_settings.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
 
@@ -25,7 +25,7 @@ class Preview {
   // runtimeFolder: the private runtime folder, ending in "/"; empty when there is none,
   // and then no preview runs (its files would otherwise land in whatever folder the
   // program was started from, over a user's own test.jpg).
-  Preview(ui::Toolkit& toolkit, batch::JobSettingsStore& settings, Text runtimeFolder,
+  Preview(ui::Toolkit& toolkit, engine::JobSettingsStore& settings, Text runtimeFolder,
           Text captionKey, CaptionDrawer drawCaption);
 
   // Previews the sample photograph (fromList false) or the file at sourcePath.
@@ -63,7 +63,7 @@ class Preview {
   void PreviewSample();
 
   ui::Toolkit& toolkit_;
-  batch::JobSettingsStore& settings_;
+  engine::JobSettingsStore& settings_;
   Text runtimeFolder_;
   Text workingFile_;
   Text captionKey_;

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/job_settings.h"
 #include "imaging/convert.h"
 #include "imaging/surface.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/job_settings.h"
 #include "main/preview/caption_key.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/caption_drawing.h"
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
@@ -137,8 +137,8 @@ class PreviewWindowTest : public ::testing::Test {
   Bytes Result() const { return ReadFile(ResultFile()).value_or(Bytes()); }
 
   Text folder_;
-  batch::BatchState batchState_;
-  batch::JobSettingsStore settings_;
+  ui::BatchState batchState_;
+  engine::JobSettingsStore settings_;
   std::unique_ptr<ui::MainWindow> window_;
   std::unique_ptr<Preview> preview_;
   std::unique_ptr<FileWrites> writes_;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "main/batch/embedded_worker.h"
+#include "engine/embedded_worker.h"
 #include "platform/process.h"
 #include "tests/preview/file_writes.h"
 #include "tests/ui/application_fixture.h"
@@ -84,7 +84,7 @@ TEST_F(ApplicationTest, AFirstStartOpensWithTheLayoutDefaultsAndKeepsItsFilesOnl
   EXPECT_EQ(app_->workerPath(), workerFile());
   const std::optional<Bytes> written = ReadFile(workerFile());
   ASSERT_TRUE(written);
-  const std::span<const std::uint8_t> embedded = batch::EmbeddedWorker();
+  const std::span<const std::uint8_t> embedded = engine::EmbeddedWorker();
   EXPECT_GT(embedded.size(), 1000u);
   EXPECT_TRUE(std::equal(written->begin(), written->end(), embedded.begin(), embedded.end()));
   struct stat status {};
@@ -174,8 +174,8 @@ TEST_F(ApplicationTest, WithoutAUsableRuntimeFolderTheWindowOpensAndEveryJobFail
   ListPictures();
   Click(names::kStartButton);
   ASSERT_TRUE(PumpUntil([this] { return !app_->BatchRunning(); }));
-  EXPECT_EQ(Status(1), batch::kStatusUnknownFailure);
-  EXPECT_EQ(Status(2), batch::kStatusUnknownFailure);
+  EXPECT_EQ(Status(1), engine::kStatusUnknownFailure);
+  EXPECT_EQ(Status(2), engine::kStatusUnknownFailure);
   Close();
   EXPECT_TRUE(std::filesystem::is_empty(runtime_.folder()));
   EXPECT_EQ(SettingsValue("编辑框", names::kQualityBox), "60");
