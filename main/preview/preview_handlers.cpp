@@ -1,7 +1,6 @@
 // What the settings controls and the preview group do when the user touches them.
 #include "engine/quality_range.h"
 #include "main/preview/preview.h"
-#include "main/preview/preview_paths.h"
 #include "main/ui/main_window_names.h"
 
 namespace bj::preview {
@@ -58,9 +57,9 @@ void Preview::OnMaxSizeTextChanged() { PreviewSample(); }
 // while 选择框1 stays ticked.
 void Preview::OnPreviewMenuSelected() {
   noPreview_ = false;
-  const int row = toolkit_.GetCurrentRow(names::kFileList);
-  const Text path = row >= 0 ? toolkit_.GetCell(names::kFileList, row, kPathColumn) : Text();
-  RunPreview(path, true);
+  // The list's own entry for the row, not the path its cell shows: a name that is not
+  // UTF-8 is shown readably there, but found only by its own bytes.
+  RunPreview(files_.Entry(toolkit_.GetCurrentRow(names::kFileList) + 1).systemPath, true);
 }
 
 void Preview::OnNoPreviewClicked() {

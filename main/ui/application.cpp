@@ -12,7 +12,7 @@
 
 namespace bj::ui {
 
-Application::Application() : window_(state_), zoom_(window_.toolkit()) {
+Application::Application() : window_(state_), zoom_(window_.toolkit(), files_) {
   QtToolkit& toolkit = window_.toolkit();
   toolkit.On(kMainWindow, Event::Created, [this] { OnCreated(); });
   toolkit.On(kMainWindow, Event::WillBeDestroyed, [this] { OnWillBeDestroyed(); });
@@ -47,8 +47,8 @@ void Application::OnCreated() {
   // The preview's working file is fixed before the settings are restored, since
   // restoring them may already run a preview.
   settingsPath_ = SettingsFilePath();
-  preview_.emplace(toolkit, settings_, runtimeFolder, preview::ReadCaptionKey(settingsPath_),
-                   DrawCaptionOnSurface);
+  preview_.emplace(toolkit, settings_, files_, runtimeFolder,
+                   preview::ReadCaptionKey(settingsPath_), DrawCaptionOnSurface);
   preview::AttachPreviewHandlers(toolkit, *preview_);
 
   toolkit.SetHeight(kMainWindow, kOpenWindowHeight);

@@ -54,6 +54,8 @@ class Application {
   // The number of this copy's result lock and result box; 0 before the window opens
   // and after it has closed.
   std::int32_t endpointId() const { return claim_ ? claim_->id() : 0; }
+  // The preview, once the window has opened with a runtime folder to work in.
+  const preview::Preview* preview() const { return preview_ ? &*preview_ : nullptr; }
   // Whether a batch was started and has not ended yet.
   bool BatchRunning() const { return batch_ && batch_->Busy(); }
 

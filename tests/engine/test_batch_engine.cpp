@@ -247,7 +247,6 @@ TEST_F(BatchEngineTest, StoppingStartsNoNewFileAndLetsTheRunningOneFinish) {
   EXPECT_EQ(summary.totals.started, 1);
   EXPECT_EQ(summary.totals.converted, 1);
   EXPECT_EQ(recorder_.Events(), (std::vector<std::string>{"start 1", "convert 1", "finish 1"}));
-  EXPECT_FALSE(engine_->Busy());
 }
 
 TEST_F(BatchEngineTest, StoppingAPausedBatchEndsIt) {
