@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_list.h"
 #include "engine/job_settings.h"
 #include "imaging/convert.h"
 #include "main/preview/caption.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   bj::ui::MainWindow window(batchState);
   bj::ui::QtToolkit& toolkit = window.toolkit();
   bj::engine::JobSettingsStore settings;
-  bj::preview::Preview preview(toolkit, settings, folder, bj::Text(bj::preview::kCaptionKey),
+  const bj::engine::FileList files;
+  bj::preview::Preview preview(toolkit, settings, files, folder, bj::Text(bj::preview::kCaptionKey),
                                bj::ui::DrawCaptionOnSurface);
   bj::preview::AttachPreviewHandlers(toolkit, preview);
   window.Open();

@@ -14,10 +14,6 @@
 
 namespace bj::ui {
 
-using engine::FileList;
-using engine::JobSettings;
-using engine::JobSettingsStore;
-using engine::ListedFile;
 namespace {
 
 class FolderChoosersTest : public ::testing::Test {
@@ -48,8 +44,8 @@ class FolderChoosersTest : public ::testing::Test {
 
   std::string root_;
   bj::testing::FakeToolkit window_;
-  JobSettingsStore settings_;
-  FileList files_;
+  engine::JobSettingsStore settings_;
+  engine::FileList files_;
   FolderChoosers choosers_{window_, settings_, files_};
 };
 
@@ -62,8 +58,8 @@ class SeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
 
 TEST_P(SeparatorTest, SaveFolderEndsInOneSlash) {
   bj::testing::FakeToolkit window;
-  JobSettingsStore settings;
-  FileList files;
+  engine::JobSettingsStore settings;
+  engine::FileList files;
   FolderChoosers choosers(window, settings, files);
   window.AnswerBrowser(GetParam().chosen);
   choosers.ChooseSaveFolder();
@@ -74,8 +70,8 @@ TEST_P(SeparatorTest, SaveFolderEndsInOneSlash) {
 
 TEST_P(SeparatorTest, PictureFolderEndsInOneSlashAndFillsAnEmptySaveFolder) {
   bj::testing::FakeToolkit window;
-  JobSettingsStore settings;
-  FileList files;
+  engine::JobSettingsStore settings;
+  engine::FileList files;
   {
     FolderChoosers choosers(window, settings, files);
     window.AnswerBrowser(GetParam().chosen);
@@ -111,7 +107,7 @@ TEST_F(FolderChoosersTest, ListsJpegsThenPngsAsNumberedRowsWithFullPaths) {
   WaitForList();
 
   ASSERT_EQ(files_.Count(), 4);
-  EXPECT_EQ(files_.Entry(3), (ListedFile{folder + "d.jpeg", folder + "d.jpeg"}));
+  EXPECT_EQ(files_.Entry(3), (engine::ListedFile{folder + "d.jpeg", folder + "d.jpeg"}));
   EXPECT_EQ(files_.Entry(4).path, folder + "b.PNG");
   const auto rows = window_.Rows();
   ASSERT_EQ(rows.size(), 4u);
@@ -120,8 +116,8 @@ TEST_F(FolderChoosersTest, ListsJpegsThenPngsAsNumberedRowsWithFullPaths) {
     EXPECT_EQ(rows[r - 1].cells[1], files_.Entry(r).path);
     EXPECT_EQ(rows[r - 1].cells[2], "");
   }
-  EXPECT_EQ(files_.Entry(0), ListedFile{});
-  EXPECT_EQ(files_.Entry(5), ListedFile{});
+  EXPECT_EQ(files_.Entry(0), engine::ListedFile{});
+  EXPECT_EQ(files_.Entry(5), engine::ListedFile{});
   EXPECT_TRUE(window_.IsVisible("超级列表框1"));
   EXPECT_TRUE(window_.IsEnabled("按钮开始"));
   EXPECT_EQ(window_.GetText("按钮开始"), "开始处理");

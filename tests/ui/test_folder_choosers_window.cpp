@@ -22,10 +22,6 @@
 
 namespace bj::ui {
 
-using engine::FileList;
-using engine::JobSettings;
-using engine::JobSettingsStore;
-using engine::ListedFile;
 namespace {
 
 class ChoosersWindowTest : public ::testing::Test {
@@ -78,8 +74,8 @@ class ChoosersWindowTest : public ::testing::Test {
   std::string root_;
   Text answer_;
   std::vector<Text> titles_;
-  JobSettingsStore settings_;
-  FileList files_;
+  engine::JobSettingsStore settings_;
+  engine::FileList files_;
   BatchState state_;
   MainWindow window_{state_};
   std::optional<FolderChoosers> choosers_;
@@ -153,7 +149,7 @@ TEST_F(ChoosersWindowTest, SettingsCopiedDuringReadingsAreWhole) {
       toolkit().SetText(box, number);
     }
   };
-  const auto whole = [](const JobSettings& s) {
+  const auto whole = [](const engine::JobSettings& s) {
     const bool first = s.pictureFolder == "/一/" && s.saveFolder == "/一/" && !s.resize &&
                        !s.keepAspect && s.minimumSize == 1 && !s.sizeFilterOn && s.quality == 1 &&
                        s.maxHeight == 1 && s.maxWidth == 1;
