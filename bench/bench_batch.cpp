@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "main/batch/batch_engine.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/file_list.h"
-#include "main/batch/job_settings.h"
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_batch.h"
 #include "main/ui/window_thread_post.h"
 #include "tests/platform/process_watch.h"
 #include "tests/platform/task_loop.h"
@@ -52,8 +52,8 @@ double SecondsSince(Clock::time_point start) {
 
 // One batch through the window, as a user starts it; its wall time, or a negative
 // value when not every file succeeded.
-double RunEngine(bj::ui::MainWindow& window, bj::batch::BatchEngine& engine,
-                 bj::batch::BatchState& state, int files) {
+double RunEngine(bj::ui::MainWindow& window, bj::ui::WindowBatch& engine, bj::ui::BatchState& state,
+                 int files) {
   auto* start = static_cast<QAbstractButton*>(window.toolkit().ControlWidget(names::kStartButton));
   const auto begin = Clock::now();
   QTest::mouseClick(start, Qt::LeftButton);
@@ -128,16 +128,16 @@ int main(int argc, char** argv) {
                                                 [&](std::string_view) { ++delivered; });
   if (!shellBox.listener) return 1;
 
-  bj::batch::JobSettingsStore settings;
-  bj::batch::FileList fileList;
-  bj::batch::BatchState state;
+  bj::engine::JobSettingsStore settings;
+  bj::engine::FileList fileList;
+  bj::ui::BatchState state;
   bj::ui::MainWindow window(state);
   bj::ui::WindowThreadPost post;
   window.Open();
-  bj::batch::BatchEngine engine(window.toolkit(), settings, fileList, state,
-                                window.AutoScrollFlag(), worker, kLock, kEngineBox, post.Poster());
+  bj::ui::WindowBatch engine(window.toolkit(), settings, fileList, state, window.AutoScrollFlag(),
+                             worker, kLock, kEngineBox, post.Poster());
   engine.Attach();
-  std::vector<bj::batch::ListedFile> listed;
+  std::vector<bj::engine::ListedFile> listed;
   for (const bj::Text& path : paths) listed.push_back({path, path});
   fileList.Assign(std::move(listed));
   std::vector<std::vector<bj::Text>> rows;

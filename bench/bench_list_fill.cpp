@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "main/batch/batch_state.h"
-#include "main/batch/file_list.h"
-#include "main/batch/folder_choosers.h"
-#include "main/batch/job_settings.h"
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
+#include "main/ui/batch_state.h"
+#include "main/ui/folder_choosers.h"
 #include "main/ui/main_window.h"
 #include "tests/platform/process_watch.h"
 
@@ -79,15 +79,15 @@ int main(int argc, char** argv) {
     if (fd >= 0) ::close(fd);
   }
 
-  bj::batch::BatchState state;
+  bj::ui::BatchState state;
   bj::ui::MainWindow window(state);
   window.Open();
   bj::ui::QtToolkit& toolkit = window.toolkit();
   const bj::Text folderText = bj::TextFromUtf8(folder).value_or(bj::Text());
   toolkit.SetFolderChooser([&](std::string_view) { return folderText; });
-  bj::batch::JobSettingsStore settings;
-  bj::batch::FileList files;
-  std::optional<bj::batch::FolderChoosers> choosers;
+  bj::engine::JobSettingsStore settings;
+  bj::engine::FileList files;
+  std::optional<bj::ui::FolderChoosers> choosers;
   choosers.emplace(toolkit, settings, files);
 
   // Baseline: rows sent one marshalled call per cell from another thread. Measured on

@@ -26,8 +26,8 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "worker/job_protocol.h"
+#include "worker/job_rules.h"
 #include "worker/worker_environment.h"
-#include "worker/worker_run.h"
 
 namespace {
 

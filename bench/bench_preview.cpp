@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
 #include "imaging/convert.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/job_settings.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/caption_drawing.h"
 #include "main/ui/main_window.h"
 #include "platform/file.h"
@@ -54,11 +55,12 @@ int main(int argc, char** argv) {
 
   const bj::Text folder = bj::PrivateRuntimeDir().path;
   if (folder.empty()) return 1;
-  bj::batch::BatchState batchState;
+  bj::ui::BatchState batchState;
   bj::ui::MainWindow window(batchState);
   bj::ui::QtToolkit& toolkit = window.toolkit();
-  bj::batch::JobSettingsStore settings;
-  bj::preview::Preview preview(toolkit, settings, folder, bj::Text(bj::preview::kCaptionKey),
+  bj::engine::JobSettingsStore settings;
+  const bj::engine::FileList files;
+  bj::preview::Preview preview(toolkit, settings, files, folder, bj::Text(bj::preview::kCaptionKey),
                                bj::ui::DrawCaptionOnSurface);
   bj::preview::AttachPreviewHandlers(toolkit, preview);
   window.Open();

@@ -5,13 +5,13 @@
 // program's own start adds.
 #include <QApplication>
 
-#include "main/batch/batch_state.h"
 #include "main/ui/application.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  bj::batch::BatchState batchState;
+  bj::ui::BatchState batchState;
   bj::ui::MainWindow window(batchState);
   bj::ui::QtToolkit& toolkit = window.toolkit();
   toolkit.On(bj::ui::kMainWindow, bj::ui::Event::Created,

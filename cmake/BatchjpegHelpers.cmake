@@ -1,10 +1,12 @@
 include(GoogleTest)
 
-# batchjpeg_library(<name> FOLDER_SOURCES [EXCLUDE file...] LINKS ...): the library of one
-# source folder (every .cpp in it but the excluded ones), with a namespaced alias and
-# the repository root as its include root.
+# batchjpeg_library(<name> [EXCLUDE file...] MAY_USE folder... LINKS ...): the library of
+# one source folder (every .cpp in it but the excluded ones), with a namespaced alias.
+# Its include root holds only the source folders it may use (its own among them), so a
+# header from a folder above it in the layout is not found and the build fails: the
+# arrows of the layout are kept by the build, not by good will.
 function(batchjpeg_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS;MAY_USE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
@@ -18,17 +20,26 @@ function(batchjpeg_library name)
     set(scope INTERFACE)
   endif()
   add_library(batchjpeg::${name} ALIAS ${name})
-  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+
+  set(root ${PROJECT_BINARY_DIR}/include_roots/${name})
+  file(REMOVE_RECURSE ${root})
+  foreach(folder IN LISTS ARG_MAY_USE)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} ${scope} ${root})
   target_link_libraries(${name} ${scope} ${ARG_LINKS})
 endfunction()
 
-# batchjpeg_tests(LINKS ... [QT]): every test_*.cpp of the calling test folder becomes one
-# GoogleTest executable registered with CTest. QT tests get a main that starts a
-# QApplication on Qt's offscreen platform, so no display is needed.
+# batchjpeg_tests(LINKS ... [QT test_name...]): every test_*.cpp of the calling test folder
+# becomes one GoogleTest executable registered with CTest. The tests named after QT
+# drive the window: they get a main that starts a QApplication on Qt's offscreen
+# platform, so no display is needed; every other test is plain logic and starts none.
 # Every fuzz_*.cpp becomes a libFuzzer target (BATCHJPEG_FUZZ) or, otherwise, a test
 # that replays the corpus folder corpus/<name>/ beside it.
 function(batchjpeg_tests)
-  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;QT" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(source IN LISTS tests)
@@ -39,7 +50,7 @@ function(batchjpeg_tests)
     target_compile_definitions(${target} PRIVATE
       BATCHJPEG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       BATCHJPEG_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    if(ARG_QT)
+    if(stem IN_LIST ARG_QT)
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/qt_test_main.cpp)
       target_link_libraries(${target} PRIVATE ${ARG_LINKS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
     else()

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/file_descriptor.h"
 #include "platform/result_box.h"
 #include "platform/runtime_dir.h"
 
@@ -29,10 +30,9 @@ bool TryClaim(std::int32_t id) {
   const std::optional<std::string> lockFile = LockFileOf(id);
   const std::optional<ResultBoxAddress> box = ResultBoxAddressOf(static_cast<std::uint32_t>(id));
   if (!lockFile || !box) return false;
-  const int fd =
-      ::open(lockFile->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
+  const FileDescriptor created(
+      ::open(lockFile->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!created.valid()) return false;
   // A socket without its lock file: a copy that ended without tidying up, or one that
   // names its endpoint some other way. Either way the number is not ours to take.
   struct stat status {};

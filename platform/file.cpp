@@ -12,20 +12,7 @@ namespace bj {
 
 std::optional<std::string> SysPath(std::string_view path) { return Utf8FromText(path); }
 
-std::optional<Bytes> ReadFile(std::string_view path) {
-  InputFile file = InputFile::Open(path);
-  if (file.status() != InputFile::Status::kOpen) return std::nullopt;
-  Bytes bytes;
-  if (file.size() > 0) bytes.reserve(static_cast<std::size_t>(file.size()));
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const std::int64_t n = file.Read(buffer);
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  return bytes;
-}
+std::optional<Bytes> ReadFile(std::string_view path) { return InputFile::Open(path).ReadAll(); }
 
 bool WriteFile(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto sys = SysPath(path);

@@ -19,6 +19,8 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool HasExtension(std::string_view name, std::string_view extension) {
   if (name.size() <= extension.size()) return false;
   const std::size_t dot = name.size() - extension.size() - 1;
@@ -28,6 +30,8 @@ bool HasExtension(std::string_view name, std::string_view extension) {
   }
   return true;
 }
+
+namespace {
 
 // A link counts as what it points to, as a folder link would show up as a folder in
 // a file manager; a dangling link is not a folder.

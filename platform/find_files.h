@@ -17,6 +17,9 @@ struct FoundFile {
   bool operator==(const FoundFile&) const = default;
 };
 
+// Whether name ends in "." and extension, without regard to ASCII letter case.
+bool HasExtension(std::string_view name, std::string_view extension);
+
 // The entries directly inside folder that are not folders, whatever else they are
 // (hidden files included), whose extension equals one of extensions without regard
 // to ASCII letter case: "jpg" takes a.jpg and c.JPG but not d.jpeg. One list per

@@ -29,17 +29,22 @@ InputFile::Status StatusOfOpenError(int error) {
 
 InputFile InputFile::Open(std::string_view path) {
   const auto sys = SysPath(path);
-  if (!sys || sys->empty()) return InputFile(Status::kMissing, FileDescriptor(), 0);
+  if (!sys) return InputFile(Status::kMissing, FileDescriptor(), 0);
+  return OpenSystem(*sys);
+}
+
+InputFile InputFile::OpenSystem(const std::string& systemPath) {
+  if (systemPath.empty()) return InputFile(Status::kMissing, FileDescriptor(), 0);
   // A first look by name, so that a device is not even opened: opening one can act on
   // the hardware behind it.
   struct stat named {};
-  if (::stat(sys->c_str(), &named) != 0) {
+  if (::stat(systemPath.c_str(), &named) != 0) {
     return InputFile(StatusOfOpenError(errno), FileDescriptor(), 0);
   }
   if (!S_ISREG(named.st_mode)) return InputFile(Status::kNotRegular, FileDescriptor(), 0);
 
   // The name may have been given to something else since; what is open decides.
-  FileDescriptor fd(::open(sys->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor fd(::open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return InputFile(StatusOfOpenError(errno), FileDescriptor(), 0);
   struct stat opened {};
   if (::fstat(fd.get(), &opened) != 0) return InputFile(Status::kUnreadable, FileDescriptor(), 0);
@@ -51,6 +56,20 @@ InputFile InputFile::Open(std::string_view path) {
     return InputFile(Status::kUnreadable, FileDescriptor(), 0);
   }
   return InputFile(Status::kOpen, std::move(fd), static_cast<std::int64_t>(opened.st_size));
+}
+
+std::optional<Bytes> InputFile::ReadAll() {
+  if (status_ != Status::kOpen) return std::nullopt;
+  Bytes bytes;
+  if (size_ > 0) bytes.reserve(static_cast<std::size_t>(size_));
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    const std::int64_t n = Read(buffer);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  return bytes;
 }
 
 std::int64_t InputFile::Read(std::span<std::uint8_t> buffer) {

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_descriptor.h"
+#include "platform/text.h"
 
 namespace bj {
 
@@ -23,6 +26,8 @@ class InputFile {
 
   // The path is a program text (GB18030); one that cannot be represented is missing.
   static InputFile Open(std::string_view path);
+  // The same for a path in the file system's own bytes (system_paths.h).
+  static InputFile OpenSystem(const std::string& systemPath);
 
   Status status() const { return status_; }
   // The size when the file was opened.
@@ -31,6 +36,9 @@ class InputFile {
   // Fills the buffer from where the last read ended, short only at the end of the
   // file: the count of bytes read (0 at the end), or -1 on a read error.
   std::int64_t Read(std::span<std::uint8_t> buffer);
+  // Everything from where the last read ended; empty optional unless open, or on a
+  // read error.
+  std::optional<Bytes> ReadAll();
 
  private:
   InputFile(Status status, FileDescriptor fd, std::int64_t size)

@@ -73,11 +73,12 @@ ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text>
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   auto path = SysPath(program);
-  if (!path || path->empty()) return {SpawnStatus::kBadPath, -1, -1};
+  if (!path || path->empty()) return {SpawnStatus::kBadPath, -1, FileDescriptor()};
   strings.push_back(std::move(*path));
   for (const Text& argument : arguments) {
     auto sys = SysPath(argument);
-    if (!sys || sys->find('\0') != std::string::npos) return {SpawnStatus::kBadPath, -1, -1};
+    if (!sys || sys->find('\0') != std::string::npos)
+      return {SpawnStatus::kBadPath, -1, FileDescriptor()};
     strings.push_back(std::move(*sys));
   }
   std::vector<char*> argv;
@@ -93,28 +94,28 @@ ChildProcess ChildProcess::Spawn(std::string_view program, std::span<const Text>
   envp.push_back(nullptr);
 
   const SpawnAttributes attributes;
-  if (!attributes.ready()) return {SpawnStatus::kFailed, -1, -1};
+  if (!attributes.ready()) return {SpawnStatus::kFailed, -1, FileDescriptor()};
   pid_t pid = -1;
   if (::posix_spawn(&pid, argv[0], nullptr, attributes.get(), argv.data(), envp.data()) != 0) {
-    return {SpawnStatus::kFailed, -1, -1};
+    return {SpawnStatus::kFailed, -1, FileDescriptor()};
   }
   // Through syscall(): this C library declares the pidfd calls without C linkage.
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) {
+  FileDescriptor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidfd.valid()) {
     // Without a pidfd the child could not be waited for with a limit; do not leave it.
     ::kill(pid, SIGKILL);
     int ignored;
     while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
     }
-    return {SpawnStatus::kFailed, -1, -1};
+    return {SpawnStatus::kFailed, -1, FileDescriptor()};
   }
-  return {SpawnStatus::kStarted, pid, pidfd};
+  return {SpawnStatus::kStarted, pid, std::move(pidfd)};
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : status_(other.status_),
       pid_(std::exchange(other.pid_, -1)),
-      pidfd_(std::exchange(other.pidfd_, -1)),
+      pidfd_(std::move(other.pidfd_)),
       exitStatus_(other.exitStatus_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -122,7 +123,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     Reset();
     status_ = other.status_;
     pid_ = std::exchange(other.pid_, -1);
-    pidfd_ = std::exchange(other.pidfd_, -1);
+    pidfd_ = std::move(other.pidfd_);
     exitStatus_ = other.exitStatus_;
   }
   return *this;
@@ -131,11 +132,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 ChildProcess::~ChildProcess() { Reset(); }
 
 void ChildProcess::Reset() {
-  if (pidfd_ >= 0) Wait();
+  if (pidfd_.valid()) Wait();
 }
 
 std::optional<int> ChildProcess::TryWait() {
-  if (exitStatus_ || pidfd_ < 0) return exitStatus_;
+  if (exitStatus_ || !pidfd_.valid()) return exitStatus_;
   int status = 0;
   pid_t reaped;
   do {
@@ -144,17 +145,17 @@ std::optional<int> ChildProcess::TryWait() {
   if (reaped == 0) return std::nullopt;
   // reaped < 0 means someone else reaped it: it has ended all the same.
   exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : -1;
-  ::close(std::exchange(pidfd_, -1));
+  pidfd_.Close();
   return exitStatus_;
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
-  while (pidfd_ >= 0) {
+  while (pidfd_.valid()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd pfd{pidfd_, POLLIN, 0};
+    pollfd pfd{pidfd_.get(), POLLIN, 0};
     const int ready = ::poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
     if (ready < 0 && errno == EINTR) continue;
     return TryWait();
@@ -163,24 +164,22 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
 }
 
 std::optional<int> ChildProcess::Wait() {
-  if (exitStatus_ || pidfd_ < 0) return exitStatus_;
+  if (exitStatus_ || !pidfd_.valid()) return exitStatus_;
   int status = 0;
   pid_t reaped;
   do {
     reaped = ::waitpid(pid_, &status, 0);
   } while (reaped < 0 && errno == EINTR);
   exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : -1;
-  ::close(std::exchange(pidfd_, -1));
+  pidfd_.Close();
   return exitStatus_;
 }
 
-void ChildProcess::Disown() {
-  if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
-}
+void ChildProcess::Disown() { pidfd_.Close(); }
 
 bool ChildProcess::Kill(int signal) {
-  if (pidfd_ < 0 || exitStatus_) return false;
-  return ::syscall(SYS_pidfd_send_signal, pidfd_, signal, nullptr, 0) == 0;
+  if (!pidfd_.valid() || exitStatus_) return false;
+  return ::syscall(SYS_pidfd_send_signal, pidfd_.get(), signal, nullptr, 0) == 0;
 }
 
 }  // namespace bj

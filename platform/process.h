@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
 #include "platform/text.h"
 
 namespace bj {
@@ -57,13 +58,13 @@ class ChildProcess {
   void Disown();
 
  private:
-  ChildProcess(SpawnStatus status, pid_t pid, int pidfd)
-      : status_(status), pid_(pid), pidfd_(pidfd) {}
+  ChildProcess(SpawnStatus status, pid_t pid, FileDescriptor pidfd)
+      : status_(status), pid_(pid), pidfd_(std::move(pidfd)) {}
   void Reset();
 
   SpawnStatus status_;
   pid_t pid_;
-  int pidfd_;
+  FileDescriptor pidfd_;  // open until the child is reaped
   std::optional<int> exitStatus_;
 };
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "platform/result_box.h"
 
 namespace bj {
@@ -24,14 +25,11 @@ struct ResultBoxListener::Shared {
   explicit Shared(LineHandler handler) : onLine(std::move(handler)) {}
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
-  ~Shared() {
-    if (wakeFd >= 0) ::close(wakeFd);
-  }
 
-  void Wake() const { ::eventfd_write(wakeFd, 1); }
+  void Wake() const { ::eventfd_write(wakeFd.get(), 1); }
 
   const LineHandler onLine;
-  int wakeFd = -1;
+  FileDescriptor wakeFd;
   std::atomic<bool> open{true};  // false once the listener is being destroyed
   std::mutex mutex;
   std::vector<std::uint64_t> answered;  // clients whose line the owner has taken
@@ -44,7 +42,7 @@ namespace {
 constexpr std::size_t kMaxClients = 256;
 
 struct Client {
-  int fd;
+  FileDescriptor fd;
   std::uint64_t serial;
   std::string buffer;
   bool waiting = false;  // a line of it is with the owner; read nothing more until then
@@ -70,15 +68,11 @@ LineState TakeLine(std::string& buffer, std::string& line) {
 
 class IoLoop {
  public:
-  IoLoop(std::shared_ptr<ResultBoxListener::Shared> shared, int listenFd,
+  IoLoop(std::shared_ptr<ResultBoxListener::Shared> shared, FileDescriptor listenFd,
          ResultBoxListener::Post post)
-      : shared_(std::move(shared)), listenFd_(listenFd), post_(std::move(post)) {}
+      : shared_(std::move(shared)), listenFd_(std::move(listenFd)), post_(std::move(post)) {}
   IoLoop(const IoLoop&) = delete;
   IoLoop& operator=(const IoLoop&) = delete;
-  ~IoLoop() {
-    for (const Client& client : clients_) ::close(client.fd);
-    ::close(listenFd_);
-  }
 
   void Run() {
     std::vector<pollfd> fds;
@@ -86,11 +80,11 @@ class IoLoop {
     while (shared_->open.load()) {
       fds.clear();
       serials.clear();
-      fds.push_back({shared_->wakeFd, POLLIN, 0});
+      fds.push_back({shared_->wakeFd.get(), POLLIN, 0});
       const bool accepting = clients_.size() < kMaxClients && !acceptStalled_;
-      fds.push_back({listenFd_, static_cast<short>(accepting ? POLLIN : 0), 0});
+      fds.push_back({listenFd_.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
       for (const Client& client : clients_) {
-        fds.push_back({client.fd, static_cast<short>(client.waiting ? 0 : POLLIN), 0});
+        fds.push_back({client.fd.get(), static_cast<short>(client.waiting ? 0 : POLLIN), 0});
         serials.push_back(client.serial);
       }
       if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -99,7 +93,7 @@ class IoLoop {
       }
       if (fds[0].revents != 0) {
         eventfd_t ignored;
-        ::eventfd_read(shared_->wakeFd, &ignored);
+        ::eventfd_read(shared_->wakeFd.get(), &ignored);
         if (!shared_->open.load()) return;
         Acknowledge();
       }
@@ -121,7 +115,6 @@ class IoLoop {
   void Drop(std::uint64_t serial) {
     for (auto it = clients_.begin(); it != clients_.end(); ++it) {
       if (it->serial == serial) {
-        ::close(it->fd);
         clients_.erase(it);
         acceptStalled_ = false;
         return;
@@ -132,8 +125,8 @@ class IoLoop {
   void Accept() {
     for (;;) {
       if (clients_.size() >= kMaxClients) return;
-      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) {
+      FileDescriptor fd(::accept4(listenFd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (!fd.valid()) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         // Out of descriptors: wait for a client to leave instead of spinning.
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -143,12 +136,11 @@ class IoLoop {
       }
       ucred peer{};
       socklen_t length = sizeof peer;
-      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+      if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
           peer.uid != ::geteuid()) {
-        ::close(fd);
         continue;
       }
-      clients_.push_back({fd, nextSerial_++, {}, false});
+      clients_.push_back({std::move(fd), nextSerial_++, {}, false});
     }
   }
 
@@ -162,7 +154,7 @@ class IoLoop {
       return;
     }
     char chunk[4096];
-    const ssize_t n = ::recv(client->fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = ::recv(client->fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) {
       Drop(serial);
@@ -205,7 +197,7 @@ class IoLoop {
     for (const std::uint64_t serial : answered) {
       Client* client = Find(serial);
       if (client == nullptr) continue;
-      const ssize_t sent = ::send(client->fd, kResultBoxAck.data(), kResultBoxAck.size(),
+      const ssize_t sent = ::send(client->fd.get(), kResultBoxAck.data(), kResultBoxAck.size(),
                                   MSG_DONTWAIT | MSG_NOSIGNAL);
       if (sent != static_cast<ssize_t>(kResultBoxAck.size())) {
         Drop(serial);
@@ -217,7 +209,7 @@ class IoLoop {
   }
 
   std::shared_ptr<ResultBoxListener::Shared> shared_;
-  int listenFd_;
+  FileDescriptor listenFd_;
   ResultBoxListener::Post post_;
   std::vector<Client> clients_;
   std::uint64_t nextSerial_ = 1;
@@ -226,18 +218,17 @@ class IoLoop {
 
 // Binds the socket file; a file left by a listener that died is replaced, a live one
 // is not.
-ResultBoxListenStatus Bind(int fd, const ResultBoxAddress& address) {
+ResultBoxListenStatus Bind(const FileDescriptor& fd, const ResultBoxAddress& address) {
   const auto* raw = reinterpret_cast<const sockaddr*>(&address.address);
-  if (::bind(fd, raw, address.length) == 0) return ResultBoxListenStatus::kListening;
+  if (::bind(fd.get(), raw, address.length) == 0) return ResultBoxListenStatus::kListening;
   if (errno != EADDRINUSE) return ResultBoxListenStatus::kSocketFailed;
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return ResultBoxListenStatus::kSocketFailed;
-  const bool live = ::connect(probe, raw, address.length) == 0 || errno != ECONNREFUSED;
-  ::close(probe);
+  const FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!probe.valid()) return ResultBoxListenStatus::kSocketFailed;
+  const bool live = ::connect(probe.get(), raw, address.length) == 0 || errno != ECONNREFUSED;
   if (live) return ResultBoxListenStatus::kInUse;
   ::unlink(address.path.c_str());
-  return ::bind(fd, raw, address.length) == 0 ? ResultBoxListenStatus::kListening
-                                              : ResultBoxListenStatus::kSocketFailed;
+  return ::bind(fd.get(), raw, address.length) == 0 ? ResultBoxListenStatus::kListening
+                                                    : ResultBoxListenStatus::kSocketFailed;
 }
 
 }  // namespace
@@ -247,24 +238,20 @@ ResultBoxListener::Started ResultBoxListener::Listen(std::uint32_t id, Post post
   const auto address = ResultBoxAddressOf(id);
   if (!address) return {ResultBoxListenStatus::kNoRuntimeDir, nullptr};
   auto shared = std::make_shared<Shared>(std::move(onLine));
-  shared->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (shared->wakeFd < 0) return {ResultBoxListenStatus::kSocketFailed, nullptr};
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return {ResultBoxListenStatus::kSocketFailed, nullptr};
+  shared->wakeFd = FileDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!shared->wakeFd.valid()) return {ResultBoxListenStatus::kSocketFailed, nullptr};
+  FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) return {ResultBoxListenStatus::kSocketFailed, nullptr};
   const ResultBoxListenStatus bound = Bind(fd, *address);
   struct stat st {};
-  if (bound != ResultBoxListenStatus::kListening) {
-    ::close(fd);
-    return {bound, nullptr};
-  }
-  if (::listen(fd, SOMAXCONN) != 0 || ::stat(address->path.c_str(), &st) != 0) {
-    ::close(fd);
+  if (bound != ResultBoxListenStatus::kListening) return {bound, nullptr};
+  if (::listen(fd.get(), SOMAXCONN) != 0 || ::stat(address->path.c_str(), &st) != 0) {
     ::unlink(address->path.c_str());
     return {ResultBoxListenStatus::kSocketFailed, nullptr};
   }
   std::unique_ptr<ResultBoxListener> listener(
       new ResultBoxListener(std::move(shared), st.st_dev, st.st_ino, address->path));
-  auto loop = std::make_shared<IoLoop>(listener->shared_, fd, std::move(post));
+  auto loop = std::make_shared<IoLoop>(listener->shared_, std::move(fd), std::move(post));
   try {
     listener->thread_ = std::thread([loop = std::move(loop)] { loop->Run(); });
   } catch (const std::system_error&) {

@@ -2,31 +2,17 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/file_descriptor.h"
 #include "platform/result_box.h"
 #include "platform/result_lock.h"
 
 namespace bj {
 
 namespace {
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -71,8 +57,8 @@ AppendStatus AppendResultLine(std::uint32_t resultBox, std::int32_t resultLock,
   }
   const auto address = ResultBoxAddressOf(resultBox);
   if (!address) return AppendStatus::kNoEndpoint;
-  const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.get() < 0) return AppendStatus::kNoEndpoint;
+  const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket.valid()) return AppendStatus::kNoEndpoint;
   // Bounds the connect (a full backlog makes it wait) and the send alike.
   timeval bound{};
   bound.tv_sec = static_cast<time_t>(ackWait.count() / 1000);

@@ -1,7 +1,6 @@
 #include "platform/result_lock.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -17,36 +16,36 @@ ResultLock ResultLock::TryAcquire(std::int32_t id) { return Take(id, false); }
 
 ResultLock ResultLock::Take(std::int32_t id, bool wait) {
   const RuntimeDir dir = PrivateRuntimeDir();
-  if (dir.status != RuntimeDirStatus::kReady) return {ResultLockStatus::kNoRuntimeDir, -1};
+  if (dir.status != RuntimeDirStatus::kReady)
+    return {ResultLockStatus::kNoRuntimeDir, FileDescriptor()};
   const auto path = SysPath(dir.path + "lock-" + IntToText(id));
-  if (!path) return {ResultLockStatus::kOpenFailed, -1};
-  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {ResultLockStatus::kOpenFailed, -1};
+  if (!path) return {ResultLockStatus::kOpenFailed, FileDescriptor()};
+  FileDescriptor fd(::open(path->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) return {ResultLockStatus::kOpenFailed, FileDescriptor()};
 
   struct flock region {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;  // start 0, length 0: the whole file
   int result;
   do {
-    result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &region);
+    result = ::fcntl(fd.get(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &region);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     const bool busy = !wait && (errno == EAGAIN || errno == EACCES);
-    ::close(fd);
-    return {busy ? ResultLockStatus::kBusy : ResultLockStatus::kLockFailed, -1};
+    return {busy ? ResultLockStatus::kBusy : ResultLockStatus::kLockFailed, FileDescriptor()};
   }
-  return {ResultLockStatus::kHeld, fd};
+  return {ResultLockStatus::kHeld, std::move(fd)};
 }
 
 ResultLock::ResultLock(ResultLock&& other) noexcept
     : status_(std::exchange(other.status_, ResultLockStatus::kReleased)),
-      fd_(std::exchange(other.fd_, -1)) {}
+      fd_(std::move(other.fd_)) {}
 
 ResultLock& ResultLock::operator=(ResultLock&& other) noexcept {
   if (this != &other) {
     Release();
     status_ = std::exchange(other.status_, ResultLockStatus::kReleased);
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
   }
   return *this;
 }
@@ -55,7 +54,7 @@ ResultLock::~ResultLock() { Release(); }
 
 void ResultLock::Release() {
   // Closing the only descriptor of the description drops its lock.
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  fd_.Close();
   if (status_ == ResultLockStatus::kHeld) status_ = ResultLockStatus::kReleased;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/file_descriptor.h"
+
 namespace bj {
 
 enum class ResultLockStatus {
@@ -38,11 +40,11 @@ class ResultLock {
   void Release();
 
  private:
-  ResultLock(ResultLockStatus status, int fd) : status_(status), fd_(fd) {}
+  ResultLock(ResultLockStatus status, FileDescriptor fd) : status_(status), fd_(std::move(fd)) {}
   static ResultLock Take(std::int32_t id, bool wait);
 
   ResultLockStatus status_;
-  int fd_;
+  FileDescriptor fd_;
 };
 
 }  // namespace bj

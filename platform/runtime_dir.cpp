@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file_descriptor.h"
+
 namespace bj {
 
 namespace {
@@ -25,8 +27,9 @@ std::string RuntimeDirSysPath() {
 RuntimeDirStatus Check(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return RuntimeDirStatus::kUnavailable;
   // Examine what we opened, not the name, so nothing can be swapped in between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  const FileDescriptor folder(
+      ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return RuntimeDirStatus::kUnavailable;
     if (S_ISLNK(st.st_mode)) return RuntimeDirStatus::kIsLink;
@@ -34,9 +37,7 @@ RuntimeDirStatus Check(const std::string& path) {
     return RuntimeDirStatus::kUnavailable;
   }
   struct stat st {};
-  const bool examined = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (!examined) return RuntimeDirStatus::kUnavailable;
+  if (::fstat(folder.get(), &st) != 0) return RuntimeDirStatus::kUnavailable;
   if (st.st_uid != ::geteuid()) return RuntimeDirStatus::kNotOwned;
   if ((st.st_mode & 077) != 0) return RuntimeDirStatus::kOpenToOthers;
   if ((st.st_mode & 0700) != 0700) return RuntimeDirStatus::kUnavailable;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/input_file.h"
+
 namespace bj::sys {
 
 namespace {
@@ -18,6 +20,10 @@ bool IsFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<Bytes> ReadFile(const std::string& path) {
+  return InputFile::OpenSystem(path).ReadAll();
+}
 
 std::optional<FileIdentity> Identity(std::string_view path) {
   struct stat info {};

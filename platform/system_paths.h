@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace bj::sys {
 
 // What makes two paths the same file.
@@ -22,6 +24,9 @@ struct FileIdentity {
 // The file the path leads to (links followed); empty when there is none. The empty
 // path is the current folder.
 std::optional<FileIdentity> Identity(std::string_view path);
+
+// Whole content, as bj::ReadFile reads it (file.h).
+std::optional<Bytes> ReadFile(const std::string& path);
 
 // Size in bytes of the file the path leads to; -1 when there is none.
 std::int64_t FileSize(std::string_view path);

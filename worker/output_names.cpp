@@ -2,17 +2,17 @@
 
 namespace bj::worker {
 
-std::string_view FileNamePart(std::string_view path) {
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < path.size(); pos += CharStep(path, pos)) {
-    if (path[pos] == '/') start = pos + 1;
-  }
-  return path.substr(start);
+std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
+
+std::string_view FileNamePart(std::string_view path) { return SplitFolder(path).second; }
 
 std::string_view ExtensionPart(std::string_view fileName) {
   std::size_t dot = std::string_view::npos;
-  for (std::size_t pos = 0; pos < fileName.size(); pos += CharStep(fileName, pos)) {
+  for (std::size_t pos = 0; pos < fileName.size(); ++pos) {
     if (fileName[pos] == '.') {
       dot = pos;
     } else if (fileName[pos] == ' ') {

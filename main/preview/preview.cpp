@@ -4,15 +4,18 @@
 #include <thread>
 #include <utility>
 
+#include "engine/size_filter.h"
+#include "imaging/byte_source.h"
 #include "imaging/convert.h"
-#include "imaging/picture.h"
+#include "imaging/picture_loader.h"
 #include "imaging/redraw.h"
 #include "main/preview/caption.h"
-#include "main/preview/preview_paths.h"
 #include "main/preview/preview_sizes.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window_names.h"
-#include "platform/file.h"
+#include "platform/system_paths.h"
+#include "worker/job_rules.h"
 
 namespace bj::preview {
 
@@ -22,38 +25,33 @@ namespace {
 constexpr int kCaptionLeft = 15;
 constexpr int kCaptionTop = 15;
 
-// The arguments the worker passes for its conversions, so the preview shows exactly
-// what a batch would write.
-constexpr bool kGreyOutput = false;
-constexpr bool kOptimisedCoding = true;
-constexpr int kSmoothing = 0;
-
 }  // namespace
 
-Preview::Preview(ui::Toolkit& toolkit, batch::JobSettingsStore& settings, Text runtimeFolder,
-                 Text captionKey, CaptionDrawer drawCaption)
+Preview::Preview(ui::Toolkit& toolkit, engine::JobSettingsStore& settings,
+                 const engine::FileList& files, Text runtimeFolder, Text captionKey,
+                 CaptionDrawer drawCaption)
     : toolkit_(toolkit),
       settings_(settings),
+      files_(files),
       runtimeFolder_(std::move(runtimeFolder)),
-      workingFile_(runtimeFolder_.empty() ? Text() : runtimeFolder_ + Text(kPreviewWorkingName)),
       captionKey_(std::move(captionKey)),
       drawCaption_(std::move(drawCaption)) {}
-
-Text Preview::resultFile() const {
-  return workingFile_.empty() ? Text() : PreviewResultPath(runtimeFolder_, workingFile_);
-}
 
 void Preview::ShowSizeLabel(std::int64_t sizeInBytes, std::string_view label) {
   toolkit_.SetText(label, SizeLabelText(sizeInBytes));
 }
 
-Bytes Preview::RedrawWithCaption(std::string_view path, std::int32_t height, std::int32_t width) {
+Bytes Preview::RedrawWithCaption(std::span<const std::uint8_t> picture, std::int32_t height,
+                                 std::int32_t width) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  return imaging::RedrawPicture(surface_, path, height, width, [this](imaging::Surface& surface) {
-    // Made anew on every redraw: the key may not match, and then nothing is drawn.
-    const Text caption = MakeCaption(kStoredCaption, captionKey_);
-    if (!caption.empty() && drawCaption_) drawCaption_(surface, kCaptionLeft, kCaptionTop, caption);
-  });
+  return imaging::RedrawPicture(surface_, picture, height, width,
+                                [this](imaging::Surface& surface) {
+                                  // Made anew on every redraw: the key may not match, and then
+                                  // nothing is drawn.
+                                  const Text caption = MakeCaption(kStoredCaption, captionKey_);
+                                  if (!caption.empty() && drawCaption_)
+                                    drawCaption_(surface, kCaptionLeft, kCaptionTop, caption);
+                                });
 }
 
 void Preview::PreviewSample() {
@@ -69,47 +67,49 @@ void Preview::ReleaseSamplePreviews() {
   if (std::exchange(sampleDue_, false)) PreviewSample();
 }
 
-void Preview::RunPreview(std::string_view sourcePath, bool fromList) {
-  if (noPreview_ || workingFile_.empty()) return;
-  batch::ReadJobSettings(toolkit_, settings_);
-  const batch::JobSettings settings = settings_.Snapshot();
+void Preview::RunPreview(const std::string& sourceSystemPath, bool fromList) {
+  if (noPreview_ || runtimeFolder_.empty()) return;
+  ui::ReadJobSettings(toolkit_, settings_);
+  const engine::JobSettings settings = settings_.Snapshot();
 
-  // A failed write or copy leaves the working file as it was; the preview then shows
-  // that earlier content, which is all a user can be offered anyway.
-  if (fromList) {
-    CopyFile(sourcePath, workingFile_);
-  } else {
-    WriteFile(workingFile_, SamplePhoto());
+  if (!fromList) {
+    picture_ = SamplePhoto();
+  } else if (std::optional<Bytes> read = sys::ReadFile(sourceSystemPath)) {
+    listed_ = std::move(*read);
+    picture_ = listed_;
   }
 
   toolkit_.SetPicture(names::kSourcePicture, {});
   toolkit_.SetPicture(names::kResultPicture, {});
   toolkit_.SetVisible(names::kPreviewGroup, true);
 
-  const std::int64_t sourceSize = FileSize(workingFile_);
-  toolkit_.SetPicture(names::kSourcePicture, ReadFile(workingFile_).value_or(Bytes()));
+  converted_ = picture_;
+  const auto sourceSize = static_cast<std::int64_t>(picture_.size());
+  toolkit_.SetPicture(names::kSourcePicture, Bytes(picture_.begin(), picture_.end()));
   ShowSizeLabel(sourceSize, names::kSourceSizeLabel);
 
-  if (settings.sizeFilterOn && RoundedKb(sourceSize) < settings.minimumSize) return;
+  if (engine::SkippedForSize(settings, sourceSize)) return;
 
   if (settings.resize) {
-    const std::int32_t height = imaging::PictureHeight(workingFile_);
-    const std::int32_t width = imaging::PictureWidth(workingFile_);
-    // A width of 0 means the file is no picture; it is never redrawn, whatever
-    // maximum the user typed.
-    if (width > 0 && width > settings.maxWidth) {
-      const std::int32_t targetHeight = settings.keepAspect
-                                            ? KeepAspectHeight(height, width, settings.maxWidth)
-                                            : settings.maxHeight;
-      WriteFile(workingFile_, RedrawWithCaption(workingFile_, targetHeight, settings.maxWidth));
+    imaging::ByteSource source(picture_);
+    const imaging::PictureProbe probe = imaging::ProbePicture(source);
+    const std::int32_t width = probe.size ? probe.size->width : 0;
+    const std::int32_t height = probe.size ? probe.size->height : 0;
+    const auto size = worker::RedrawSizeFor(
+        {settings.keepAspect, settings.maxWidth, settings.maxHeight}, height, width);
+    if (size) {
+      redrawn_ = RedrawWithCaption(picture_, size->height, size->width);
+      converted_ = redrawn_;
     }
   }
 
-  const Text result = resultFile();
-  imaging::ConvertToJpeg(workingFile_, result, kGreyOutput, settings.quality, kOptimisedCoding,
-                         kSmoothing);
-  toolkit_.SetPicture(names::kResultPicture, ReadFile(result).value_or(Bytes()));
-  ShowSizeLabel(FileSize(result), names::kResultSizeLabel);
+  Bytes jpeg;
+  if (worker::ConvertForJob(converted_, jpeg, settings.quality) == imaging::kConvertOk) {
+    result_ = std::move(jpeg);
+    ++conversions_;
+  }
+  toolkit_.SetPicture(names::kResultPicture, result_);
+  ShowSizeLabel(static_cast<std::int64_t>(result_.size()), names::kResultSizeLabel);
 }
 
 }  // namespace bj::preview

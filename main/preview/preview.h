@@ -1,14 +1,18 @@
 // The live preview: shows what the current settings do to one picture, the source in
 // 图片框1 and the processed JPEG in 图片框2, each with its size in KB. It runs on the
-// window thread, to its end, before the window handles the next event.
+// window thread, to its end, before the window handles the next event, and in memory:
+// the picture is read once, redrawn and converted without a file in between.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
 #include "imaging/surface.h"
-#include "main/batch/job_settings.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
 
@@ -22,17 +26,20 @@ using CaptionDrawer =
 
 class Preview {
  public:
-  // runtimeFolder: the private runtime folder, ending in "/"; empty when there is none,
-  // and then no preview runs (its files would otherwise land in whatever folder the
-  // program was started from, over a user's own test.jpg).
-  Preview(ui::Toolkit& toolkit, batch::JobSettingsStore& settings, Text runtimeFolder,
-          Text captionKey, CaptionDrawer drawCaption);
+  // files: the window's file list, whose entries the menu previews. runtimeFolder: the
+  // private runtime folder, ending in "/"; empty when there is none, and then no
+  // preview runs, as the window then does no work with files at all.
+  Preview(ui::Toolkit& toolkit, engine::JobSettingsStore& settings, const engine::FileList& files,
+          Text runtimeFolder, Text captionKey, CaptionDrawer drawCaption);
 
-  // Previews the sample photograph (fromList false) or the file at sourcePath.
-  void RunPreview(std::string_view sourcePath, bool fromList);
+  // Previews the sample photograph (fromList false) or the file at sourceSystemPath (the
+  // file system's form of its path). A file that cannot be read leaves the picture of
+  // the last preview in its place.
+  void RunPreview(const std::string& sourceSystemPath, bool fromList);
   // RedrawPicture with the caption written at (15, 15) before the read-back: the BMP
   // file of the redrawn picture.
-  Bytes RedrawWithCaption(std::string_view path, std::int32_t height, std::int32_t width);
+  Bytes RedrawWithCaption(std::span<const std::uint8_t> picture, std::int32_t height,
+                          std::int32_t width);
   void ShowSizeLabel(std::int64_t sizeInBytes, std::string_view label);
 
   // While the window opens, every setting it restores would preview the sample anew,
@@ -45,8 +52,13 @@ class Preview {
   // The drawing surface the preview redraws on; the window's canvas 画板1 may show it.
   imaging::Surface& surface() { return surface_; }
   bool noPreview() const { return noPreview_; }
-  const Text& workingFile() const { return workingFile_; }
-  Text resultFile() const;
+  // What the last preview converted (the picture, or its redrawn BMP); empty before
+  // the first preview.
+  std::span<const std::uint8_t> converted() const { return converted_; }
+  // The JPEG of the last conversion that succeeded.
+  const Bytes& result() const { return result_; }
+  // How many previews have reached a converted JPEG.
+  std::uint64_t conversions() const { return conversions_; }
 
   // Handlers of the main window's events.
   void OnQualityTextChanged();
@@ -63,13 +75,19 @@ class Preview {
   void PreviewSample();
 
   ui::Toolkit& toolkit_;
-  batch::JobSettingsStore& settings_;
+  engine::JobSettingsStore& settings_;
+  const engine::FileList& files_;
   Text runtimeFolder_;
-  Text workingFile_;
   Text captionKey_;
   CaptionDrawer drawCaption_;
   // The main program's drawing surface; only the preview draws on it.
   imaging::Surface surface_;
+  Bytes listed_;                           // the listed file last read
+  std::span<const std::uint8_t> picture_;  // the sample or listed_
+  Bytes redrawn_;
+  std::span<const std::uint8_t> converted_;  // picture_ or redrawn_
+  Bytes result_;
+  std::uint64_t conversions_ = 0;
   bool noPreview_ = false;
   bool held_ = false;
   bool sampleDue_ = false;

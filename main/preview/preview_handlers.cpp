@@ -1,7 +1,6 @@
 // What the settings controls and the preview group do when the user touches them.
-#include "main/batch/quality_range.h"
+#include "engine/quality_range.h"
 #include "main/preview/preview.h"
-#include "main/preview/preview_paths.h"
 #include "main/ui/main_window_names.h"
 
 namespace bj::preview {
@@ -21,7 +20,7 @@ void Preview::OnQualityTextChanged() {
 // default, a number outside 10 to 99 the nearest end. Writing the settled text raises
 // the text-changed event, which previews at that quality.
 void Preview::OnQualityLostFocus() {
-  const Text settled = batch::SettledQualityText(toolkit_.GetText(names::kQualityBox));
+  const Text settled = engine::SettledQualityText(toolkit_.GetText(names::kQualityBox));
   if (settled == toolkit_.GetText(names::kQualityBox)) return;
   toolkit_.SetText(names::kQualityBox, settled);
   toolkit_.SetSliderPosition(names::kQualitySlider,
@@ -32,13 +31,13 @@ void Preview::OnSliderReleased() {
   toolkit_.SetText(names::kQualityBox,
                    IntToText(toolkit_.GetSliderPosition(names::kQualitySlider)));
   const std::int32_t quality = TextToInt(toolkit_.GetText(names::kQualityBox));
-  settings_.Update([quality](batch::JobSettings& s) { s.quality = quality; });
+  settings_.Update([quality](engine::JobSettings& s) { s.quality = quality; });
   PreviewSample();
 }
 
 void Preview::OnResizeClicked() {
   const bool resize = toolkit_.GetChecked(names::kResizeCheckBox) == 1;
-  settings_.Update([resize](batch::JobSettings& s) { s.resize = resize; });
+  settings_.Update([resize](engine::JobSettings& s) { s.resize = resize; });
   toolkit_.SetEnabled(names::kMaxHeightBox, resize);
   toolkit_.SetEnabled(names::kMaxWidthBox, resize);
   toolkit_.SetEnabled(names::kKeepAspectCheckBox, resize);
@@ -48,7 +47,7 @@ void Preview::OnResizeClicked() {
 
 void Preview::OnKeepAspectClicked() {
   const bool keepAspect = toolkit_.GetChecked(names::kKeepAspectCheckBox) == 1;
-  settings_.Update([keepAspect](batch::JobSettings& s) { s.keepAspect = keepAspect; });
+  settings_.Update([keepAspect](engine::JobSettings& s) { s.keepAspect = keepAspect; });
   PreviewSample();
 }
 
@@ -58,9 +57,9 @@ void Preview::OnMaxSizeTextChanged() { PreviewSample(); }
 // while 选择框1 stays ticked.
 void Preview::OnPreviewMenuSelected() {
   noPreview_ = false;
-  const int row = toolkit_.GetCurrentRow(names::kFileList);
-  const Text path = row >= 0 ? toolkit_.GetCell(names::kFileList, row, kPathColumn) : Text();
-  RunPreview(path, true);
+  // The list's own entry for the row, not the path its cell shows: a name that is not
+  // UTF-8 is shown readably there, but found only by its own bytes.
+  RunPreview(files_.Entry(toolkit_.GetCurrentRow(names::kFileList) + 1).systemPath, true);
 }
 
 void Preview::OnNoPreviewClicked() {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "imaging/picture.h"
-#include "main/preview/preview_paths.h"
 #include "main/ui/main_window_names.h"
 #include "platform/file.h"
 #include "platform/runtime_dir.h"
+#include "platform/system_paths.h"
 
 namespace bj::preview {
 
@@ -71,7 +71,10 @@ void Zoom::OpenFromPictureBox(std::string_view pictureBox) {
 void Zoom::OpenFromList() {
   OpenZoomWindow([&](const Text& zoomFile) {
     const int row = toolkit_.GetCurrentRow(names::kFileList);
-    if (row >= 0) CopyFile(toolkit_.GetCell(names::kFileList, row, kPathColumn), zoomFile);
+    if (row < 0) return;
+    if (const auto bytes = sys::ReadFile(files_.Entry(row + 1).systemPath)) {
+      WriteFileAtomic(zoomFile, *bytes);
+    }
   });
 }
 

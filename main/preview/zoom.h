@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/file_list.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
 
@@ -42,14 +43,15 @@ ZoomLayout ComputeZoomLayout(std::int32_t pictureWidth, std::int32_t pictureHeig
 
 class Zoom {
  public:
-  explicit Zoom(ui::Toolkit& toolkit) : toolkit_(toolkit) {}
+  // files: the window's file list, whose entries "查看图片" opens.
+  Zoom(ui::Toolkit& toolkit, const engine::FileList& files) : toolkit_(toolkit), files_(files) {}
 
   // The zoom file in the private runtime folder as it stands now; empty when there is
   // no usable runtime folder.
   static Text ZoomFile();
 
   // The three triggers: the picture shown in a preview picture box, or a byte-for-byte
-  // copy of the file of the list's current row.
+  // copy of the file of the list's current row (found by the list's own entry).
   void OpenFromPictureBox(std::string_view pictureBox);
   void OpenFromList();
   // The zoom window's created handler: measures the zoom file and places the window.
@@ -59,6 +61,7 @@ class Zoom {
   void OpenZoomWindow(const std::function<void(const Text& zoomFile)>& fillZoomFile);
 
   ui::Toolkit& toolkit_;
+  const engine::FileList& files_;
 };
 
 // Connects the three triggers and the zoom window's created handler.

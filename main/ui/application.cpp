@@ -1,6 +1,6 @@
 #include "main/ui/application.h"
 
-#include "main/batch/embedded_worker.h"
+#include "engine/embedded_worker.h"
 #include "main/preview/caption_key.h"
 #include "main/ui/caption_drawing.h"
 #include "main/ui/main_window_names.h"
@@ -12,7 +12,7 @@
 
 namespace bj::ui {
 
-Application::Application() : window_(state_), zoom_(window_.toolkit()) {
+Application::Application() : window_(state_), zoom_(window_.toolkit(), files_) {
   QtToolkit& toolkit = window_.toolkit();
   toolkit.On(kMainWindow, Event::Created, [this] { OnCreated(); });
   toolkit.On(kMainWindow, Event::WillBeDestroyed, [this] { OnWillBeDestroyed(); });
@@ -40,15 +40,15 @@ void Application::OnCreated() {
   const Text runtimeFolder = runtime.status == RuntimeDirStatus::kReady ? runtime.path : Text();
   if (!runtimeFolder.empty()) workerPath_ = runtimeFolder + Text(kWorkerFileName);
   claim_.emplace(EndpointClaim::Claim());
-  engine_.emplace(toolkit, settings_, files_, state_, window_.AutoScrollFlag(), workerPath_,
-                  claim_->id(), static_cast<std::uint32_t>(claim_->id()), post_.Poster());
-  engine_->Attach();
+  batch_.emplace(toolkit, settings_, files_, state_, window_.AutoScrollFlag(), workerPath_,
+                 claim_->id(), static_cast<std::uint32_t>(claim_->id()), post_.Poster());
+  batch_->Attach();
 
   // The preview's working file is fixed before the settings are restored, since
   // restoring them may already run a preview.
   settingsPath_ = SettingsFilePath();
-  preview_.emplace(toolkit, settings_, runtimeFolder, preview::ReadCaptionKey(settingsPath_),
-                   DrawCaptionOnSurface);
+  preview_.emplace(toolkit, settings_, files_, runtimeFolder,
+                   preview::ReadCaptionKey(settingsPath_), DrawCaptionOnSurface);
   preview::AttachPreviewHandlers(toolkit, *preview_);
 
   toolkit.SetHeight(kMainWindow, kOpenWindowHeight);
@@ -72,13 +72,13 @@ void Application::OnCreated() {
 
   // Through a temporary file and a rename: workers of another copy that still run
   // from the old file keep it.
-  if (!workerPath_.empty()) batch::DeployWorker(workerPath_);
+  if (!workerPath_.empty()) engine::DeployWorker(workerPath_);
 }
 
 void Application::OnWillBeDestroyed() {
   // The toolkit already answers other threads at once, so the batch and the listing
   // end without waiting for this thread; only then do the locks go.
-  if (engine_) engine_->Stop();
+  if (batch_) batch_->Stop();
   choosers_.reset();
   claim_.reset();
 

@@ -13,14 +13,14 @@
 #include <optional>
 #include <string_view>
 
-#include "main/batch/batch_engine.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/file_list.h"
-#include "main/batch/folder_choosers.h"
-#include "main/batch/job_settings.h"
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
 #include "main/preview/preview.h"
 #include "main/preview/zoom.h"
+#include "main/ui/batch_state.h"
+#include "main/ui/folder_choosers.h"
 #include "main/ui/main_window.h"
+#include "main/ui/window_batch.h"
 #include "main/ui/window_thread_post.h"
 #include "platform/endpoint_claim.h"
 #include "platform/text.h"
@@ -54,26 +54,28 @@ class Application {
   // The number of this copy's result lock and result box; 0 before the window opens
   // and after it has closed.
   std::int32_t endpointId() const { return claim_ ? claim_->id() : 0; }
+  // The preview, once the window has opened with a runtime folder to work in.
+  const preview::Preview* preview() const { return preview_ ? &*preview_ : nullptr; }
   // Whether a batch was started and has not ended yet.
-  bool BatchRunning() const { return engine_ && engine_->Busy(); }
+  bool BatchRunning() const { return batch_ && batch_->Busy(); }
 
  private:
   void OnCreated();
   void OnWillBeDestroyed();
 
-  batch::BatchState state_;
-  batch::JobSettingsStore settings_;
-  batch::FileList files_;
+  BatchState state_;
+  engine::JobSettingsStore settings_;
+  engine::FileList files_;
   MainWindow window_;
   WindowThreadPost post_;
   preview::Zoom zoom_;
-  std::optional<batch::FolderChoosers> choosers_;
+  std::optional<FolderChoosers> choosers_;
 
   Text settingsPath_;
   Text workerPath_;
   std::optional<EndpointClaim> claim_;
   // After everything it refers to, so that its threads end first.
-  std::optional<batch::BatchEngine> engine_;
+  std::optional<WindowBatch> batch_;
   std::optional<preview::Preview> preview_;
 };
 

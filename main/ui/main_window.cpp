@@ -7,7 +7,7 @@
 
 namespace bj::ui {
 
-MainWindow::MainWindow(batch::BatchState& batchState) : batchState_(batchState) {
+MainWindow::MainWindow(BatchState& batchState) : batchState_(batchState) {
   UseApplicationFont();
   toolkit_.CreateMainWindow(MainWindowLayout());
   toolkit_.SetTooltip(names::kSourcePicture, "单击我可以放大图片查看");

@@ -11,14 +11,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "main/batch/batch_state.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/qt_toolkit.h"
 
 namespace bj::ui {
 
 class MainWindow {
  public:
-  explicit MainWindow(batch::BatchState& batchState);
+  explicit MainWindow(BatchState& batchState);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -42,7 +42,7 @@ class MainWindow {
   void OnAutoScroll();
   void FitMinimumSizeLabel();
 
-  batch::BatchState& batchState_;
+  BatchState& batchState_;
   QtToolkit toolkit_;
   std::atomic<bool> autoScroll_{true};
 };

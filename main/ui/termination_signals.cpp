@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <utility>
 
 namespace bj::ui {
 
@@ -17,13 +16,13 @@ constexpr std::array kSignals{SIGTERM, SIGHUP, SIGINT};
 
 // The signal handler may only do what is safe at any instant, so it writes one byte to
 // a socket whose other end the window thread watches. One program, one window: a single
-// pair serves.
-int signalSockets[2] = {-1, -1};
+// pair serves, and the handler keeps the number of its end here.
+int signalWriteEnd = -1;
 
 extern "C" void OnTerminationSignal(int) {
   const int saved = errno;
   const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+  [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
   errno = saved;
 }
 
@@ -39,15 +38,16 @@ void SetHandler(void (*handler)(int)) {
 
 TerminationSignals::TerminationSignals(std::function<void()> onSignal)
     : onSignal_(std::move(onSignal)) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSockets) != 0) {
-    signalSockets[0] = signalSockets[1] = -1;
-    return;
-  }
-  notifier_ = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return;
+  writeEnd_ = FileDescriptor(pair[0]);
+  readEnd_ = FileDescriptor(pair[1]);
+  signalWriteEnd = writeEnd_.get();
+  notifier_ = std::make_unique<QSocketNotifier>(readEnd_.get(), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
     char bytes[16];
     ssize_t count;
-    while ((count = ::read(signalSockets[1], bytes, sizeof bytes)) > 0) {
+    while ((count = ::read(readEnd_.get(), bytes, sizeof bytes)) > 0) {
       for (ssize_t i = 0; i < count; ++i) onSignal_();
     }
   });
@@ -57,8 +57,8 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal)
 TerminationSignals::~TerminationSignals() {
   if (!notifier_) return;
   SetHandler(SIG_DFL);
+  signalWriteEnd = -1;
   notifier_.reset();
-  for (int& socket : signalSockets) ::close(std::exchange(socket, -1));
 }
 
 }  // namespace bj::ui

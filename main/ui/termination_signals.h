@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/file_descriptor.h"
+
 namespace bj::ui {
 
 class TerminationSignals {
@@ -21,6 +23,8 @@ class TerminationSignals {
 
  private:
   std::function<void()> onSignal_;
+  FileDescriptor writeEnd_;  // the signal handler's end
+  FileDescriptor readEnd_;   // the window thread's end
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -10,15 +10,20 @@
 #include <QSlider>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
 #include "imaging/convert.h"
+#include "imaging/picture.h"
 #include "imaging/surface.h"
-#include "main/batch/batch_state.h"
-#include "main/batch/job_settings.h"
 #include "main/preview/caption_key.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/caption_drawing.h"
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
@@ -27,7 +32,6 @@
 #include "platform/runtime_dir.h"
 #include "platform/settings_path.h"
 #include "tests/platform/scoped_runtime_dir.h"
-#include "tests/preview/file_writes.h"
 
 namespace bj::preview::testing {
 
@@ -46,28 +50,35 @@ class PreviewWindowTest : public ::testing::Test {
     ASSERT_FALSE(folder_.empty());
     window_ = std::make_unique<ui::MainWindow>(batchState_);
     preview_ =
-        std::make_unique<Preview>(toolkit(), settings_, folder_, ReadCaptionKey(SettingsFilePath()),
-                                  ui::DrawCaptionOnSurface);
+        std::make_unique<Preview>(toolkit(), settings_, files_, folder_,
+                                  ReadCaptionKey(SettingsFilePath()), ui::DrawCaptionOnSurface);
     AttachPreviewHandlers(toolkit(), *preview_);
     window_->Open();
     QApplication::setActiveWindow(toolkit().MainForm());
     ASSERT_TRUE(QTest::qWaitForWindowActive(toolkit().MainForm()));
-    writes_ = std::make_unique<FileWrites>(folder_, "test_1.jpg");
-    ASSERT_TRUE(writes_->ok());
   }
   void TearDown() override {
     preview_.reset();
     window_.reset();
-    RemoveFile(WorkingFile());
-    RemoveFile(ResultFile());
   }
 
   ui::QtToolkit& toolkit() { return window_->toolkit(); }
   QWidget* Widget(std::string_view name) { return toolkit().ControlWidget(name); }
-  Text WorkingFile() const { return folder_ + "test.jpg"; }
-  Text ResultFile() const { return folder_ + "test_1.jpg"; }
+  // What the last preview converted: the picture, or its redrawn BMP; none before the
+  // first preview.
+  std::optional<Bytes> Working() const {
+    const auto converted = preview_->converted();
+    if (converted.empty()) return std::nullopt;
+    return Bytes(converted.begin(), converted.end());
+  }
+  // The size of the JPEG the last preview made.
+  std::int32_t ResultWidth() const { return ResultSize().first; }
+  std::int32_t ResultHeight() const { return ResultSize().second; }
   // Previews that reached their conversion since the last call.
-  int Previews() { return writes_->Take(); }
+  int Previews() {
+    const std::uint64_t now = preview_->conversions();
+    return static_cast<int>(now - std::exchange(counted_, now));
+  }
 
   // What the user does.
   void Type(std::string_view box, const char* keys) {
@@ -80,6 +91,13 @@ class PreviewWindowTest : public ::testing::Test {
   }
   // A listed file, selected as the user would before opening the context menu.
   void ListAndSelect(const Text& path) {
+    ListAndSelect(path, SysPath(path).value_or(std::string()));
+  }
+  // The same for a file whose name the list shows as path but the file system holds as
+  // systemPath.
+  void ListAndSelect(const Text& path, const std::string& systemPath) {
+    listed_.push_back({path, systemPath});
+    files_.Assign(listed_);
     const int row = toolkit().AppendRow("超级列表框1", "1");
     toolkit().SetCell("超级列表框1", row, 1, path);
     toolkit().SetCurrentRow("超级列表框1", row);
@@ -134,14 +152,23 @@ class PreviewWindowTest : public ::testing::Test {
     return path;
   }
   Bytes ConvertedSample(int quality) const { return Converted(SampleFile(), quality); }
-  Bytes Result() const { return ReadFile(ResultFile()).value_or(Bytes()); }
+  Bytes Result() const { return preview_->result(); }
+  std::pair<std::int32_t, std::int32_t> ResultSize() const {
+    const Text file = TestFile("result.jpg");
+    EXPECT_TRUE(WriteFile(file, Result()));
+    const std::pair size{imaging::PictureWidth(file), imaging::PictureHeight(file)};
+    RemoveFile(file);
+    return size;
+  }
 
   Text folder_;
-  batch::BatchState batchState_;
-  batch::JobSettingsStore settings_;
+  ui::BatchState batchState_;
+  engine::JobSettingsStore settings_;
+  engine::FileList files_;
+  std::vector<engine::ListedFile> listed_;
   std::unique_ptr<ui::MainWindow> window_;
   std::unique_ptr<Preview> preview_;
-  std::unique_ptr<FileWrites> writes_;
+  std::uint64_t counted_ = 0;
 };
 
 }  // namespace bj::preview::testing

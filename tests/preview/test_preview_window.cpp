@@ -1,4 +1,6 @@
 // The preview driven through the real main window, as a user would drive it.
+#include <unistd.h>
+
 #include <QSlider>
 
 #include "imaging/picture.h"
@@ -33,7 +35,7 @@ TEST_F(QualityTest, TwoTypedDigitsPreviewOnceAtThatQuality) {
   Previews();
   Type("编辑框图像质量", "7");
   EXPECT_EQ(Previews(), 0);
-  EXPECT_FALSE(PathExists(WorkingFile()));
+  EXPECT_FALSE(Working());
   EXPECT_EQ(toolkit().GetSliderPosition("滑块条1"), 60);
 
   Type("编辑框图像质量", "5");
@@ -136,7 +138,7 @@ TEST_F(PreviewWindowTest, AResizedSampleKeepsItsAspectAndCarriesTheCaption) {
   toolkit().SetText("编辑框最大宽度", "600");
   EXPECT_EQ(Previews(), 1);
 
-  const Bytes redrawn = ReadFile(WorkingFile()).value_or(Bytes());
+  const Bytes redrawn = Working().value_or(Bytes());
   const BmpSize size = BmpHeader(redrawn);
   // Storm.jpg is 1920 x 1280.
   EXPECT_EQ(size.width, 600);
@@ -162,15 +164,15 @@ TEST_F(PreviewWindowTest, AResizedSampleKeepsItsAspectAndCarriesTheCaption) {
 }
 
 TEST_F(PreviewWindowTest, AKeyThatDoesNotFitTheStoredCaptionDrawsNoCaption) {
-  preview_ = std::make_unique<Preview>(toolkit(), settings_, folder_, "0000000000",
+  preview_ = std::make_unique<Preview>(toolkit(), settings_, files_, folder_, "0000000000",
                                        ui::DrawCaptionOnSurface);
   AttachPreviewHandlers(toolkit(), *preview_);
   SetResizing(true, true, 600, 600);
-  EXPECT_EQ(ReadFile(WorkingFile()), PlainRedraw(SampleFile(), 400, 600));
+  EXPECT_EQ(Working(), PlainRedraw(SampleFile(), 400, 600));
 }
 
 TEST_F(PreviewWindowTest, WithoutAPrivateRuntimeFolderNothingIsPreviewed) {
-  preview_ = std::make_unique<Preview>(toolkit(), settings_, "", Text(kCaptionKey),
+  preview_ = std::make_unique<Preview>(toolkit(), settings_, files_, "", Text(kCaptionKey),
                                        ui::DrawCaptionOnSurface);
   AttachPreviewHandlers(toolkit(), *preview_);
   toolkit().SetText("编辑框最大宽度", "600");
@@ -184,7 +186,7 @@ TEST_F(PreviewWindowTest, TheKeptAspectHeightUsesTheSinglePrecisionRatio) {
   ListAndSelect(WriteJpeg("narrow.jpg", 624, 221));
   SetResizing(true, true, 600, 600);
   Choose("预览处理效果");
-  const BmpSize size = BmpHeader(ReadFile(WorkingFile()).value_or(Bytes()));
+  const BmpSize size = BmpHeader(Working().value_or(Bytes()));
   EXPECT_EQ(size.width, 600);
   EXPECT_EQ(size.height, 212);
 }
@@ -193,11 +195,11 @@ TEST_F(PreviewWindowTest, WithoutKeptAspectAPictureTakesTheMaximumSize) {
   ListAndSelect(WriteJpeg("wide.jpg", 1200, 400));
   SetResizing(true, false, 600, 600);
   Choose("预览处理效果");
-  const BmpSize size = BmpHeader(ReadFile(WorkingFile()).value_or(Bytes()));
+  const BmpSize size = BmpHeader(Working().value_or(Bytes()));
   EXPECT_EQ(size.width, 600);
   EXPECT_EQ(size.height, 600);
-  EXPECT_EQ(imaging::PictureWidth(ResultFile()), 600);
-  EXPECT_EQ(imaging::PictureHeight(ResultFile()), 600);
+  EXPECT_EQ(ResultWidth(), 600);
+  EXPECT_EQ(ResultHeight(), 600);
 }
 
 TEST_F(PreviewWindowTest, APictureAsWideAsTheMaximumIsNeitherRedrawnNorCaptioned) {
@@ -205,7 +207,7 @@ TEST_F(PreviewWindowTest, APictureAsWideAsTheMaximumIsNeitherRedrawnNorCaptioned
   ListAndSelect(source);
   SetResizing(true, true, 600, 600);
   Choose("预览处理效果");
-  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(source));
+  EXPECT_EQ(Working(), ReadFile(source));
   EXPECT_EQ(Result(), Converted(source, 60));
 }
 
@@ -243,15 +245,15 @@ TEST_F(PreviewWindowTest, NoPreviewBoxStopsAutomaticPreviewsUntilOneIsAskedFor) 
   EXPECT_FALSE(toolkit().IsVisible("分组框2"));
   toolkit().SetText("编辑框最大宽度", "500");
   Type("编辑框图像质量", "\b\b77");
-  EXPECT_FALSE(PathExists(WorkingFile()));
-  EXPECT_FALSE(PathExists(ResultFile()));
+  EXPECT_FALSE(Working());
+  EXPECT_TRUE(Result().empty());
   EXPECT_FALSE(toolkit().IsVisible("分组框2"));
   EXPECT_TRUE(toolkit().GetPicture("图片框1").empty());
 
   const Text listed = WriteJpeg("listed.jpg", 100, 80);
   ListAndSelect(listed);
   Choose("预览处理效果");
-  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(listed));
+  EXPECT_EQ(Working(), ReadFile(listed));
   EXPECT_TRUE(toolkit().IsVisible("分组框2"));
   EXPECT_EQ(toolkit().GetChecked("选择框1"), 1);
 
@@ -265,11 +267,27 @@ TEST_F(PreviewWindowTest, AListedPngIsPreviewedByItsContent) {
   const Text png = WritePng("listed.png", 35, 39);
   ListAndSelect(png);
   Choose("预览处理效果");
-  EXPECT_EQ(ReadFile(WorkingFile()), ReadFile(png));
+  EXPECT_EQ(Working(), ReadFile(png));
   EXPECT_EQ(toolkit().GetPicture("图片框1"), ReadFile(png).value_or(Bytes()));
   EXPECT_TRUE(IsJpeg(Result()));
-  EXPECT_EQ(imaging::PictureWidth(ResultFile()), 35);
-  EXPECT_EQ(imaging::PictureHeight(ResultFile()), 39);
+  EXPECT_EQ(ResultWidth(), 35);
+  EXPECT_EQ(ResultHeight(), 39);
+}
+
+// A name unpacked from a Chinese Windows archive is GBK, not UTF-8: the list shows it
+// readably, and the preview finds the file by the list's own entry.
+TEST_F(PreviewWindowTest, AListedFileWhoseNameIsNotUtf8IsPreviewed) {
+  const Text png = WritePng("plain.png", 35, 39);
+  const std::string gbk = *SysPath(TestFile("")) + "\xd5\xd5\xc6\xac.png";  // 照片.png
+  ASSERT_EQ(::rename(SysPath(png)->c_str(), gbk.c_str()), 0);
+  ListAndSelect(TestFile("照片.png"), gbk);
+  Choose("预览处理效果");
+  const auto bytes = ReadFile(TestFile("照片.png"));
+  EXPECT_FALSE(bytes);  // the shown name leads nowhere
+  EXPECT_TRUE(IsJpeg(Result()));
+  EXPECT_EQ(ResultWidth(), 35);
+  EXPECT_EQ(ResultHeight(), 39);
+  ::unlink(gbk.c_str());
 }
 
 TEST_F(PreviewWindowTest, TheCloseLabelHidesTheGroupUntilTheNextChange) {

@@ -1,5 +1,6 @@
 // The zoom window opened from the preview pictures and from the file list.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QPointer>
 #include <algorithm>
@@ -14,7 +15,7 @@ class ZoomWindowTest : public PreviewWindowTest {
  protected:
   void SetUp() override {
     PreviewWindowTest::SetUp();
-    zoom_ = std::make_unique<Zoom>(toolkit());
+    zoom_ = std::make_unique<Zoom>(toolkit(), files_);
     AttachZoomHandlers(toolkit(), *zoom_);
   }
   void TearDown() override {
@@ -83,6 +84,19 @@ TEST_F(ZoomWindowTest, AListedPngIsShownByItsContent) {
   EXPECT_EQ(ReadFile(ZoomFile()), ReadFile(png));
   ExpectLayout(35, 39, FileSize(png));
   EXPECT_EQ(toolkit().GetPicture(ui::kSecondWindow), ReadFile(png).value_or(Bytes()));
+}
+
+// The list's own entry finds a file whose name is not UTF-8 (GBK from an archive).
+TEST_F(ZoomWindowTest, AListedFileWhoseNameIsNotUtf8IsShown) {
+  const Text png = WritePng("plain.png", 35, 39);
+  const Bytes content = ReadFile(png).value_or(Bytes());
+  const std::string gbk = *SysPath(TestFile("")) + "\xd5\xd5\xc6\xac.png";  // 照片.png
+  ASSERT_EQ(::rename(SysPath(png)->c_str(), gbk.c_str()), 0);
+  ListAndSelect(TestFile("照片.png"), gbk);
+  Choose("查看图片");
+  EXPECT_EQ(ReadFile(ZoomFile()), content);
+  ExpectLayout(35, 39, static_cast<std::int64_t>(content.size()));
+  ::unlink(gbk.c_str());
 }
 
 TEST_F(ZoomWindowTest, AFileThatCannotBeCopiedLeavesTheEarlierPicture) {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "main/batch/per_file_job.h"
+#include "engine/per_file_job.h"
 #include "main/ui/application.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/qt_text.h"
@@ -134,7 +134,7 @@ class ApplicationTest : public ::testing::Test {
   // Rows whose job has begun but not ended.
   int InWork() {
     int count = 0;
-    for (int row = 1; row <= RowCount(); ++row) count += Status(row) == batch::kStatusProcessing;
+    for (int row = 1; row <= RowCount(); ++row) count += Status(row) == ui::kStatusProcessing;
     return count;
   }
 

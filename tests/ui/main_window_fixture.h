@@ -1,9 +1,10 @@
 // The real main window, open and active on the offscreen platform.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
@@ -31,7 +32,7 @@ class MainWindowTest : public ::testing::Test {
 
   void Choose(std::string_view item) { toolkit().Menu(names::kListMenu)->Item(item)->trigger(); }
 
-  batch::BatchState batchState_;
+  ui::BatchState batchState_;
   MainWindow window_{batchState_};
 };
 

@@ -8,9 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "main/batch/embedded_worker.h"
+#include "engine/embedded_worker.h"
 #include "platform/process.h"
-#include "tests/preview/file_writes.h"
 #include "tests/ui/application_fixture.h"
 
 namespace bj::ui::testing {
@@ -66,7 +65,8 @@ TEST_F(ApplicationTest, AFirstStartOpensWithTheLayoutDefaultsAndKeepsItsFilesOnl
   EXPECT_EQ(toolkit().ControlWidget(names::kThreadsBox)->toolTip(),
             ToQString("比较耗CPU，注意控制线程"));
   // Nothing was restored, so no preview ran.
-  EXPECT_FALSE(std::filesystem::exists(runtimeFolder() + "test.jpg"));
+  ASSERT_NE(app_->preview(), nullptr);
+  EXPECT_TRUE(app_->preview()->converted().empty());
 
   // The window thread, and every thread it starts, keeps to the first processor.
   cpu_set_t processors;
@@ -84,7 +84,7 @@ TEST_F(ApplicationTest, AFirstStartOpensWithTheLayoutDefaultsAndKeepsItsFilesOnl
   EXPECT_EQ(app_->workerPath(), workerFile());
   const std::optional<Bytes> written = ReadFile(workerFile());
   ASSERT_TRUE(written);
-  const std::span<const std::uint8_t> embedded = batch::EmbeddedWorker();
+  const std::span<const std::uint8_t> embedded = engine::EmbeddedWorker();
   EXPECT_GT(embedded.size(), 1000u);
   EXPECT_TRUE(std::equal(written->begin(), written->end(), embedded.begin(), embedded.end()));
   struct stat status {};
@@ -123,29 +123,28 @@ TEST_F(ApplicationTest, WhatTheUserLeavesInTheWindowIsThereAtTheNextStart) {
 
 // Every edit box the settings restore asks for a preview of the sample. The window
 // opens without waiting for it, and the one preview that follows has every restored
-// value, its files in the runtime folder.
+// value.
 TEST_F(ApplicationTest, RestoredSettingsPreviewTheSampleOnceAfterTheWindowIsShown) {
   WriteSettings(
       "[选择框]\r\n选择框修改尺寸=真\r\n选择框保持宽高比例=真\r\n"
       "[编辑框]\r\n编辑框图像质量=75\r\n编辑框最大高度=300\r\n编辑框最大宽度=300\r\n");
-  // The folder exists beforehand, so that its writes are counted from the start.
-  ASSERT_TRUE(std::filesystem::create_directory(runtime_.folder()));
-  ASSERT_EQ(::chmod(runtime_.folder().c_str(), 0700), 0);
-  FileWrites previews(runtime_.folder(), "test_1.jpg");
-  ASSERT_TRUE(previews.ok());
 
   Start();
   EXPECT_TRUE(toolkit().MainForm()->isVisible());
   EXPECT_EQ(toolkit().GetText(names::kQualityBox), "75");
   EXPECT_EQ(toolkit().GetSliderPosition(names::kQualitySlider), 75);
-  EXPECT_FALSE(std::filesystem::exists(runtimeFolder() + "test.jpg"));
+  const preview::Preview* preview = app_->preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->converted().empty());
 
   ASSERT_TRUE(PumpUntil([this] { return !toolkit().GetPicture(names::kResultPicture).empty(); }));
-  EXPECT_EQ(previews.Take(), 1);
+  EXPECT_EQ(preview->conversions(), 1u);
   EXPECT_TRUE(toolkit().IsVisible(names::kPreviewGroup));
-  EXPECT_GT(FileSize(runtimeFolder() + "test.jpg"), 0);
+  EXPECT_GT(preview->converted().size(), 0u);
   // Redrawn to the restored maximum width, which the edit boxes restore last.
-  const QImage result(QString::fromStdString(runtimeFolder() + "test_1.jpg"));
+  QImage result;
+  ASSERT_TRUE(
+      result.loadFromData(preview->result().data(), static_cast<int>(preview->result().size())));
   EXPECT_EQ(result.width(), 300);
 }
 
@@ -174,8 +173,8 @@ TEST_F(ApplicationTest, WithoutAUsableRuntimeFolderTheWindowOpensAndEveryJobFail
   ListPictures();
   Click(names::kStartButton);
   ASSERT_TRUE(PumpUntil([this] { return !app_->BatchRunning(); }));
-  EXPECT_EQ(Status(1), batch::kStatusUnknownFailure);
-  EXPECT_EQ(Status(2), batch::kStatusUnknownFailure);
+  EXPECT_EQ(Status(1), engine::kStatusUnknownFailure);
+  EXPECT_EQ(Status(2), engine::kStatusUnknownFailure);
   Close();
   EXPECT_TRUE(std::filesystem::is_empty(runtime_.folder()));
   EXPECT_EQ(SettingsValue("编辑框", names::kQualityBox), "60");

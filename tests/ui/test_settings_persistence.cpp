@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "main/ui/settings_persistence.h"
-#include "tests/batch/fake_toolkit.h"
+#include "tests/ui/fake_toolkit.h"
 
 namespace bj::ui {
 namespace {

@@ -15,7 +15,7 @@
 #include <span>
 #include <utility>
 
-#include "main/batch/batch_state.h"
+#include "main/ui/batch_state.h"
 #include "main/ui/main_window.h"
 #include "main/ui/settings_persistence.h"
 
@@ -57,7 +57,7 @@ class CountedWindow {
   QWidget* Widget(std::string_view name) { return window_->toolkit().ControlWidget(name); }
 
  private:
-  batch::BatchState state_;
+  ui::BatchState state_;
   std::unique_ptr<MainWindow> window_;
   std::map<std::pair<Text, Event>, int> events_;
 };

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   using namespace bj;
   using namespace bj::ui;
-  batch::BatchState batchState;
+  ui::BatchState batchState;
   MainWindow window(batchState);
   QtToolkit& toolkit = window.toolkit();
   toolkit.On(kMainWindow, Event::Created, [&] { toolkit.SetHeight(kMainWindow, 501); });

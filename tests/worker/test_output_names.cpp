@@ -46,8 +46,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"OnlyAnExtension", "/in/.png", ".png", ".png", "/out/.jpg"},
         NameCase{"EndsWithADot", "/in/a.", "a.", ".", "/out/a.jpg"},
         NameCase{"NoFolder", "plain.png", "plain.png", ".png", "/out/plain.jpg"},
-        NameCase{"Chinese", "/in/照片.二.png", "照片.二.png", ".png", "/out/照片.二.jpg"}),
+        NameCase{"Chinese", "/in/照片.二.png", "照片.二.png", ".png", "/out/照片.二.jpg"},
+        // The file system's own bytes: a UTF-8 name (中) splits the same way.
+        NameCase{"Utf8Name", "/in/\xe4\xb8\xad.png", "\xe4\xb8\xad.png", ".png",
+                 "/out/\xe4\xb8\xad.jpg"},
+        NameCase{"HiddenFile", "/f/.hidden", ".hidden", ".hidden", "/out/.jpg"},
+        NameCase{"FolderOnly", "/folder/", "", "", "/out/.jpg"}),
     [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+
+TEST(OutputNames, SplitFolderKeepsTheSlashWithTheFolder) {
+  EXPECT_EQ(SplitFolder("/in/a.png"),
+            (std::pair<std::string_view, std::string_view>{"/in/", "a.png"}));
+  EXPECT_EQ(SplitFolder("a.png"), (std::pair<std::string_view, std::string_view>{"", "a.png"}));
+  EXPECT_EQ(SplitFolder("/out/pre"),
+            (std::pair<std::string_view, std::string_view>{"/out/", "pre"}));
+}
 
 // The main program names an output itself when the source's own name would clash.
 TEST(OutputNames, TargetNameReplacesTheSourceName) {

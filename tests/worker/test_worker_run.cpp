@@ -14,89 +14,20 @@
 
 #include "imaging/convert.h"
 #include "imaging/jpeg_reader.h"
+#include "imaging/photo_segments.h"
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "platform/result_lock.h"
 #include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/photo_fixtures.h"
 #include "tests/worker/worker_harness.h"
+#include "worker/job_rules.h"
 #include "worker/worker_run.h"
 
 namespace {
 
 using namespace worker_harness;
 using bj::worker::JobParameters;
-
-// --- The steps that need no process -------------------------------------------------
-
-struct AspectCase {
-  int height, width, maxWidth, expected;
-};
-
-void PrintTo(const AspectCase& c, std::ostream* out) {
-  *out << c.width << " x " << c.height << " at " << c.maxWidth;
-}
-
-class KeepAspect : public testing::TestWithParam<AspectCase> {};
-
-TEST_P(KeepAspect, RoundsTheSinglePrecisionRatioHalfAwayFromZero) {
-  const AspectCase c = GetParam();
-  EXPECT_EQ(bj::worker::KeepAspectHeight(c.height, c.width, c.maxWidth), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeepAspect,
-    testing::Values(AspectCase{3000, 4000, 800, 600}, AspectCase{2000, 3000, 1000, 667},
-                    // 1/3 in single precision is a little above 1/3: 300.00001 gives 300.
-                    AspectCase{1000, 3000, 900, 300},
-                    // An exact half rounds up; 2/3 in single precision is just above it.
-                    AspectCase{1, 4, 2, 1}, AspectCase{2, 3, 3, 2},
-                    // 0.1 in single precision is 0.100000001490116: 5 x it is 0.5000000075.
-                    AspectCase{1, 10, 5, 1}, AspectCase{2, 5000, 100, 0},
-                    AspectCase{5000, 800, 799, 4994}));
-
-struct RedrawCase {
-  const char* name;
-  bool keepAspect;
-  int maxWidth, maxHeight;
-  int width, height;
-  std::optional<bj::worker::RedrawSize> expected;
-};
-
-void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
-
-class RedrawRule : public testing::TestWithParam<RedrawCase> {};
-
-TEST_P(RedrawRule, RedrawsOnlyWhatIsTooWideAndAtLeastOnePixel) {
-  const RedrawCase c = GetParam();
-  JobParameters job;
-  job.resize = true;
-  job.keepAspect = c.keepAspect;
-  job.maxWidth = c.maxWidth;
-  job.maxHeight = c.maxHeight;
-  const auto size = bj::worker::RedrawSizeFor(job, c.height, c.width);
-  ASSERT_EQ(size.has_value(), c.expected.has_value());
-  if (size) {
-    EXPECT_EQ(size->width, c.expected->width);
-    EXPECT_EQ(size->height, c.expected->height);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RedrawRule,
-    testing::Values(
-        RedrawCase{"KeepAspectWide", true, 800, 600, 4000, 3000, bj::worker::RedrawSize{800, 600}},
-        RedrawCase{"JustTooWide", true, 800, 600, 801, 10, bj::worker::RedrawSize{800, 10}},
-        RedrawCase{"AsWideAsAllowed", true, 800, 600, 800, 5000, std::nullopt},
-        RedrawCase{"Stretched", false, 800, 600, 1000, 1000, bj::worker::RedrawSize{800, 600}},
-        RedrawCase{"NarrowAndTall", false, 800, 600, 700, 3000, std::nullopt},
-        RedrawCase{"NoMaximumWidth", true, 0, 600, 4000, 3000, std::nullopt},
-        RedrawCase{"NegativeMaximumWidth", false, -5, 600, 4000, 3000, std::nullopt},
-        RedrawCase{"NoMaximumHeight", false, 800, 0, 4000, 3000, std::nullopt},
-        RedrawCase{"MaximumHeightUnusedWhenKeepingAspect", true, 800, 0, 4000, 3000,
-                   bj::worker::RedrawSize{800, 600}},
-        RedrawCase{"HeightRoundsToZero", true, 100, 600, 5000, 2, std::nullopt},
-        RedrawCase{"UnreadablePicture", true, 800, 600, 0, 0, std::nullopt}),
-    [](const testing::TestParamInfo<RedrawCase>& param) { return param.param.name; });
 
 // --- The program --------------------------------------------------------------------
 
@@ -312,6 +243,49 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
   ASSERT_EQ(Run(Job(in_ + "a.png")), 0);
   EXPECT_EQ(ReadBytes(in_ + "a.png"), Picture(Kind::kPng, 1600, 1200));
   EXPECT_EQ(JpegSize(out_ + "a.jpg"), (Size{800, 600}));
+}
+
+// --- The user's choices -------------------------------------------------------------
+
+TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
+  const auto small = convert_fixtures::MakeDetailedJpeg(120, 80, 20);
+  WriteBytes(in_ + "small.jpg", small);
+  JobParameters job = Job(in_ + "small.jpg");
+  job.quality = 95;
+  job.keepLarger = true;
+  ASSERT_EQ(Run(job), 0);
+  EXPECT_EQ(ReadBytes(out_ + "small.jpg"), small);
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+                       " KB（原图更小，已保留）\r\n");
+
+  // Unticked, the conversion is written, larger as it is.
+  job.keepLarger = false;
+  job.row = 8;
+  ASSERT_EQ(Run(job), 0);
+  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), small.size());
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+                       " KB（原图更小，已保留）\r\n" + SuccessLine(8, out_ + "small.jpg"));
+}
+
+// A phone's portrait, stored on its side: measured and redrawn upright, and with the
+// choice its Exif and XMP come along, marked upright.
+const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+
+TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
+  const std::vector<photo_fixtures::Marker> markers = {
+      {JPEG_APP0 + 1, photo_fixtures::MakeExif(6, 2000)},
+      {JPEG_APP0 + 1, photo_fixtures::XmpSegment(kXmp)}};
+  WriteBytes(in_ + "portrait.jpg",
+             photo_fixtures::MakeJpeg(1600, 1200, 3, {90, 140, 200}, markers));
+  JobParameters job = Job(in_ + "portrait.jpg");
+  for (const bool keep : {false, true}) {
+    job.keepMetadata = keep;
+    ASSERT_EQ(Run(job), 0);
+    EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
+    const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
+    EXPECT_EQ(photo_fixtures::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(kept.xmp.empty(), !keep);
+  }
 }
 
 // --- The same files as before ------------------------------------------------------

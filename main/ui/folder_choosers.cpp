@@ -1,0 +1,101 @@
+#include "main/ui/folder_choosers.h"
+
+#include <system_error>
+
+#include "engine/job_settings.h"
+#include "main/ui/list_filling.h"
+#include "main/ui/main_window_names.h"
+
+namespace bj::ui {
+
+namespace {
+
+constexpr std::string_view kPictureBox = names::kPictureFolderBox;
+constexpr std::string_view kSaveBox = names::kSaveFolderBox;
+constexpr std::string_view kListView = names::kFileList;
+
+// A folder text always ends in "/", so a file name can follow it directly. A
+// cancelled browser leaves the box empty, which becomes "/".
+void EndWithSeparator(Toolkit& toolkit, std::string_view box) {
+  const Text text = toolkit.GetText(box);
+  if (text.empty() || text.back() != '/') toolkit.AppendText(box, "/");
+}
+
+}  // namespace
+
+FolderChoosers::~FolderChoosers() {
+  {
+    std::lock_guard lock(mutex_);
+    shuttingDown_ = true;
+    supersede_ = true;
+  }
+  requested_.notify_one();
+  if (listThread_.joinable()) listThread_.join();
+}
+
+void FolderChoosers::ChooseSaveFolder() {
+  toolkit_.SetText(kSaveBox, toolkit_.BrowseFolder("选择要保存处理后的文件目录"));
+  EndWithSeparator(toolkit_, kSaveBox);
+  settings_.Update([folder = toolkit_.GetText(kSaveBox)](engine::JobSettings& settings) mutable {
+    settings.saveFolder = std::move(folder);
+  });
+}
+
+void FolderChoosers::ChoosePictureFolder() {
+  toolkit_.SetText(kPictureBox, toolkit_.BrowseFolder("选择要处理的文件目录"));
+  EndWithSeparator(toolkit_, kPictureBox);
+  if (toolkit_.GetText(kSaveBox).empty()) toolkit_.SetText(kSaveBox, toolkit_.GetText(kPictureBox));
+  toolkit_.DeleteAllRows(kListView);
+  Text pictureFolder = toolkit_.GetText(kPictureBox);
+  settings_.Update([&pictureFolder, saveFolder = toolkit_.GetText(kSaveBox)](
+                       engine::JobSettings& settings) mutable {
+    settings.pictureFolder = pictureFolder;
+    settings.saveFolder = std::move(saveFolder);
+  });
+
+  {
+    std::lock_guard lock(mutex_);
+    pendingFolder_ = std::move(pictureFolder);
+    supersede_ = true;  // a filling still running lists a folder no longer chosen
+  }
+  requested_.notify_one();
+  if (!listThread_.joinable()) {
+    try {
+      listThread_ = std::thread(&FolderChoosers::ServeFillings, this);
+    } catch (const std::system_error&) {
+      // No thread to list with: the list stays empty and the start button disabled.
+      std::lock_guard lock(mutex_);
+      pendingFolder_.reset();
+    }
+  }
+}
+
+bool FolderChoosers::IsFilling() const {
+  std::lock_guard lock(mutex_);
+  return filling_ || pendingFolder_.has_value();
+}
+
+// One filling at a time, always of the latest choice: a choice made while a filling
+// runs cuts that filling short, and the rows it had already added are removed before
+// the new folder is listed, so list-view item r - 1 always shows file-list row r.
+void FolderChoosers::ServeFillings() {
+  bool leftRows = false;
+  for (;;) {
+    Text folder;
+    {
+      std::unique_lock lock(mutex_);
+      requested_.wait(lock, [this] { return shuttingDown_ || pendingFolder_.has_value(); });
+      if (shuttingDown_) return;
+      folder = std::move(*pendingFolder_);
+      pendingFolder_.reset();
+      supersede_ = false;
+      filling_ = true;
+    }
+    if (leftRows) toolkit_.DeleteAllRows(kListView);
+    leftRows = !FillFileList(toolkit_, files_, folder, supersede_);
+    std::lock_guard lock(mutex_);
+    filling_ = false;
+  }
+}
+
+}  // namespace bj::ui

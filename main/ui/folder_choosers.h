@@ -1,0 +1,53 @@
+// The two folder buttons: 按钮保存目录 picks the save folder, 按钮图片目录 the picture
+// folder, whose files are then listed on the list thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/file_list.h"
+#include "engine/job_settings.h"
+#include "main/ui/toolkit.h"
+#include "platform/text.h"
+
+namespace bj::ui {
+
+class FolderChoosers {
+ public:
+  FolderChoosers(Toolkit& toolkit, engine::JobSettingsStore& settings, engine::FileList& files)
+      : toolkit_(toolkit), settings_(settings), files_(files) {}
+  FolderChoosers(const FolderChoosers&) = delete;
+  FolderChoosers& operator=(const FolderChoosers&) = delete;
+  // Stops the list thread and waits for it. Its filling may be waiting for the window
+  // thread, so destroy this on the window thread only once the window has closed (the
+  // toolkit then answers at once), or when IsFilling() is false.
+  ~FolderChoosers();
+
+  // Handlers of the two buttons' clicks, on the window thread.
+  void ChooseSaveFolder();
+  void ChoosePictureFolder();
+
+  // Whether a chosen folder is still being listed.
+  bool IsFilling() const;
+
+ private:
+  void ServeFillings();
+
+  Toolkit& toolkit_;
+  engine::JobSettingsStore& settings_;
+  engine::FileList& files_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable requested_;
+  std::optional<Text> pendingFolder_;  // the latest choice, not yet being listed
+  bool filling_ = false;
+  bool shuttingDown_ = false;
+  // Raised when a newer choice or the shutdown makes the running filling pointless.
+  std::atomic<bool> supersede_{false};
+  std::thread listThread_;  // started by the first picture-folder choice
+};
+
+}  // namespace bj::ui

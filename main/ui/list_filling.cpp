@@ -1,0 +1,65 @@
+#include "main/ui/list_filling.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/file_list.h"
+#include "engine/picture_listing.h"
+#include "main/ui/main_window_names.h"
+
+namespace bj::ui {
+
+namespace {
+
+constexpr std::string_view kStartButton = names::kStartButton;
+constexpr std::string_view kListView = names::kFileList;
+// Lies beneath the list view, so it is seen while the list view is hidden.
+constexpr std::string_view kListLabel = names::kListFillingLabel;
+constexpr std::string_view kListBeingBuilt = "列表正在创建数据。。。";
+constexpr std::string_view kNoPictures = "没有找到图片";
+
+// Rows handed to the window thread per call: few enough that the window stays
+// responsive between calls, many enough that ten thousand files need only a few dozen
+// round trips.
+constexpr std::size_t kRowsPerCall = 256;
+
+}  // namespace
+
+bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view folder,
+                  const std::atomic<bool>& stop) {
+  files.Clear();
+  toolkit.SetEnabled(kStartButton, false);
+  toolkit.SetText(kStartButton, "正在枚举文件到列表..");
+
+  std::vector<engine::ListedFile> listed = engine::ListPictures(folder);
+  const std::size_t count = listed.size();
+  if (stop) return false;
+
+  // While the list view is hidden, the label beneath it tells the user the list is
+  // being built, and the view does not repaint for every row.
+  toolkit.SetText(kListLabel, kListBeingBuilt);
+  toolkit.SetVisible(kListView, false);
+  std::vector<std::vector<Text>> rows;
+  rows.reserve(std::min(count, kRowsPerCall));
+  for (std::size_t first = 0; first < count; first += kRowsPerCall) {
+    if (stop) return false;
+    rows.clear();
+    const std::size_t end = std::min(count, first + kRowsPerCall);
+    for (std::size_t i = first; i < end; ++i) rows.push_back({IntToText(i + 1), listed[i].path});
+    toolkit.AppendRows(kListView, rows);
+  }
+  files.Assign(std::move(listed));
+  if (stop) return false;
+
+  if (count >= 1) {
+    toolkit.SetVisible(kListView, true);
+    toolkit.SetEnabled(kStartButton, true);
+  } else {
+    // The label says so where the list would stand.
+    toolkit.SetText(kListLabel, kNoPictures);
+  }
+  toolkit.SetText(kStartButton, "开始处理");
+  return true;
+}
+
+}  // namespace bj::ui

@@ -1,0 +1,125 @@
+#include "main/ui/window_batch.h"
+
+#include "engine/own_source_overwrite.h"
+#include "main/ui/job_settings_controls.h"
+#include "main/ui/main_window_names.h"
+
+namespace bj::ui {
+
+namespace {
+
+constexpr std::string_view kPaused = "继续";
+constexpr std::string_view kRunning = "暂停";
+constexpr std::string_view kOverwriteQuestion = "保存目录与图片目录相同，原图将被覆盖。是否继续？";
+
+}  // namespace
+
+WindowBatch::WindowBatch(Toolkit& toolkit, engine::JobSettingsStore& settings,
+                         const engine::FileList& files, BatchState& state,
+                         const std::atomic<bool>& autoScroll, Text workerPath,
+                         std::int32_t resultLock, std::uint32_t resultBox,
+                         ResultBoxListener::Post post, WindowBatchOptions options)
+    : toolkit_(toolkit),
+      settings_(settings),
+      files_(files),
+      state_(state),
+      autoScroll_(autoScroll),
+      clock_(std::move(options.clock)),
+      resultBox_(toolkit),
+      engine_(settings, resultBox_,
+              {.workerPath = std::move(workerPath),
+               .resultLock = resultLock,
+               .resultBoxId = resultBox,
+               .post = std::move(post),
+               .workerTimeLimit = options.workerTimeLimit}) {}
+
+void WindowBatch::Attach() {
+  toolkit_.On(names::kStartButton, Event::Clicked, [this] { OnStartClicked(); });
+  toolkit_.On(names::kPauseButton, Event::Clicked, [this] { OnPauseClicked(); });
+}
+
+void WindowBatch::OnStartClicked() {
+  engine::BatchOptions options;
+  options.settings = ReadJobSettings(toolkit_);
+  settings_.Replace(options.settings);
+  options.threadCount = TextToInt(toolkit_.GetText(names::kThreadsBox));
+  std::vector<engine::ListedFile> files = files_.Snapshot();
+  // 否 leaves the window as it was: nothing below has happened yet.
+  if (engine::WouldOverwriteOwnSource(files, options.settings, state_.startRow.load()) &&
+      !toolkit_.AskYesNo(kOverwriteQuestion)) {
+    return;
+  }
+  state_.successCount.store(0);
+  state_.failureCount.store(0);
+  if (state_.startRow.load() < 1) state_.startRow.store(1);
+  options.firstRow = state_.startRow.load();
+  listedRows_.store(static_cast<std::int32_t>(files.size()));
+
+  toolkit_.SetEnabled(names::kPauseButton, true);
+  toolkit_.SetVisible(names::kPreviewGroup, false);
+  toolkit_.SetEnabled(names::kStartButton, false);
+  toolkit_.SetEnabled(names::kSaveFolderButton, false);
+  toolkit_.SetEnabled(names::kPictureFolderButton, false);
+  toolkit_.SetVisible(names::kJumpGroup, false);
+  toolkit_.SetMenuDisabled(names::kMenuSetStartRow, true);
+
+  // Without a dispatcher the batch cannot run: the window goes back to the user.
+  if (!engine_.Start(std::move(files), options, *this)) RestoreIdleControls();
+}
+
+void WindowBatch::OnPauseClicked() {
+  if (toolkit_.GetText(names::kPauseButton) == kRunning) {
+    toolkit_.SetText(names::kPauseButton, kPaused);
+    engine_.Pause();
+  } else {
+    toolkit_.SetText(names::kPauseButton, kRunning);
+    engine_.Resume();
+  }
+}
+
+void WindowBatch::WriteStatus(std::int32_t row, std::string_view text) {
+  const std::lock_guard<std::mutex> guard(state_.listLock);
+  toolkit_.SetCell(names::kFileList, row - 1, 2, text);
+}
+
+void WindowBatch::RowStarted(std::int32_t row, const engine::ListedFile& /*file*/) {
+  if (!autoScroll_.load()) return;
+  const std::lock_guard<std::mutex> guard(state_.listLock);
+  toolkit_.ScrollToRow(names::kFileList, row - 1);
+}
+
+void WindowBatch::RowConverting(std::int32_t row) { WriteStatus(row, kStatusProcessing); }
+
+void WindowBatch::RowFinished(const engine::RowResult& result, const engine::BatchTotals& totals) {
+  state_.successCount.store(totals.converted);
+  state_.failureCount.store(totals.failed);
+  WriteStatus(result.row, result.message);
+}
+
+void WindowBatch::RowHandedOut(const engine::BatchTotals& totals) {
+  toolkit_.SetText(names::kStartButton, "总数：" + IntToText(listedRows_.load()) + " | 成功：" +
+                                            IntToText(totals.converted) + " | 失败：" +
+                                            IntToText(totals.failed));
+}
+
+// Puts the window back as it is between batches: the start button enabled with its
+// caption "开始处理", the pause button disabled, the folder buttons and the menu item
+// "设置为开始位置" enabled.
+void WindowBatch::RestoreIdleControls() {
+  toolkit_.SetEnabled(names::kStartButton, true);
+  toolkit_.SetText(names::kStartButton, "开始处理");
+  toolkit_.SetEnabled(names::kPauseButton, false);
+  toolkit_.SetEnabled(names::kSaveFolderButton, true);
+  toolkit_.SetEnabled(names::kPictureFolderButton, true);
+  toolkit_.SetMenuDisabled(names::kMenuSetStartRow, false);
+}
+
+void WindowBatch::BatchFinished(const engine::BatchSummary& summary) {
+  RestoreIdleControls();
+  toolkit_.SetText(kMainWindow, "图片批量处理      【" +
+                                    engine::FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()) +
+                                    "】处理成功：" + IntToText(summary.totals.converted) +
+                                    " | 处理失败：" + IntToText(summary.totals.failed));
+}
+
+}  // namespace bj::ui
