@@ -109,9 +109,6 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
     case OptionId::kDryRun:
       line.dryRun = true;
       break;
-    case OptionId::kSettings:
-      line.settings = true;
-      break;
     case OptionId::kJson:
       line.json = true;
       break;

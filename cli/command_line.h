@@ -20,8 +20,7 @@ struct ShardRequest {
   bool operator==(const ShardRequest&) const = default;
 };
 
-// The options as given. The job settings stay empty when not given, so that the
-// window's saved settings (--settings) can fill them before the defaults do.
+// The options as given; a job setting not given stays empty and keeps its default.
 struct CommandLine {
   std::optional<std::int32_t> quality;
   std::optional<std::int32_t> maxWidth;
@@ -35,7 +34,6 @@ struct CommandLine {
   bool keepLarger = false;
   bool skipExisting = false;
   bool dryRun = false;
-  bool settings = false;
   bool json = false;
   std::optional<ShardRequest> shard;
   std::optional<std::int32_t> shards;

@@ -31,8 +31,6 @@ constexpr std::array kOptions{
                "输出文件已存在且比原图新时跳过该图片。"},
     OptionSpec{OptionId::kDryRun, 'n', "dry-run", ValueKind::kNone, "",
                "只列出将要做的事，不转换、不写任何文件。"},
-    OptionSpec{OptionId::kSettings, '\0', "settings", ValueKind::kNone, "",
-               "先读取窗口程序保存的设置，命令行选项再覆盖它。"},
     OptionSpec{OptionId::kJson, '\0', "json", ValueKind::kNone, "",
                "标准输出改为 JSON Lines：每个文件一个对象，最后一个汇总对象。"},
     OptionSpec{OptionId::kShard, '\0', "shard", ValueKind::kShard, "K/N",

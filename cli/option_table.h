@@ -21,7 +21,6 @@ enum class OptionId {
   kKeepLarger,
   kSkipExisting,
   kDryRun,
-  kSettings,
   kJson,
   kShard,
   kShards,

@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
               l.minSizeKb = 0;
             })},
         AcceptedCase{"Choices",
-                     {"--keep-metadata", "--keep-larger", "--skip-existing", "--settings", "--json",
-                      "-j", "0", "-o", "out", "photos"},
+                     {"--keep-metadata", "--keep-larger", "--skip-existing", "--json", "-j", "0",
+                      "-o", "out", "photos"},
                      WithOutput([](CommandLine& l) {
                        l.jobs = 0;
                        l.keepMetadata = l.keepLarger = l.skipExisting = true;
-                       l.settings = l.json = true;
+                       l.json = true;
                      })},
         AcceptedCase{
             "Shard", {"--shard", "2/3", "-o", "out", "photos"}, WithOutput([](CommandLine& l) {
