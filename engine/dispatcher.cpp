@@ -82,9 +82,15 @@ void Dispatcher::RunBatch(const Request& request) {
   const auto began = std::chrono::steady_clock::now();
   BatchObserver& observer = *request.observer;
   const auto total = static_cast<std::int32_t>(request.files.size());
-  const std::int32_t firstRow = std::max(request.options.firstRow, 1);
+  std::vector<std::int32_t> rows = request.options.rows;
+  std::erase_if(rows, [total](std::int32_t row) { return row < 1 || row > total; });
+  if (request.options.rows.empty()) {
+    for (std::int32_t row = std::max(request.options.firstRow, 1); row <= total; ++row) {
+      rows.push_back(row);
+    }
+  }
   BatchTargets targets(request.files);
-  BatchTally tally(std::max(total - firstRow + 1, 0));
+  BatchTally tally(static_cast<std::int32_t>(rows.size()));
   BatchRun batch{.files = request.files, .targets = targets, .observer = observer, .tally = tally};
   JobThreads jobs;
 
@@ -93,7 +99,7 @@ void Dispatcher::RunBatch(const Request& request) {
 
   bool stopped = false;   // shut down: nothing more is reported
   bool finished = false;  // stopped gracefully: the rows in work are reported
-  for (std::int64_t next = firstRow; next <= total; ++next) {
+  for (const std::int32_t row : rows) {
     if (finishing_.load()) {
       finished = true;
       break;
@@ -115,7 +121,6 @@ void Dispatcher::RunBatch(const Request& request) {
       break;
     }
     jobs.JoinEnded();
-    const auto row = static_cast<std::int32_t>(next);
     if (!jobs.Start(
             [this, &batch, slots, row] { RunPerFileJob(environment_, batch, slots, row); })) {
       // The slot must not be lost with the thread that never came, and the row did

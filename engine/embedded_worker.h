@@ -10,6 +10,9 @@
 
 namespace bj::engine {
 
+// The worker file's name in the private runtime folder, shared by every front end.
+inline constexpr std::string_view kWorkerFileName = "Vashtorin";
+
 std::span<const std::uint8_t> EmbeddedWorker();
 
 // Writes the worker to path (mode 0700) through a temporary file and a rename, so a

@@ -131,6 +131,8 @@ std::optional<Text> EncodeJobFor(const JobEnvironment& environment, const JobSet
   job.quality = settings.quality;
   job.maxHeight = settings.maxHeight;
   job.maxWidth = settings.maxWidth;
+  job.keepMetadata = settings.keepMetadata;
+  job.keepLarger = settings.keepLarger;
   job.saveFolder = settings.saveFolder;
   job.resultBox = environment.inbox.id();
   job.sourcePath = source.path;

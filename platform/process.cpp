@@ -36,10 +36,14 @@ class SpawnAttributes {
     sigset_t all;
     sigemptyset(&none);
     sigfillset(&all);
-    ready_ =
-        ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-        ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    // A Ctrl-C typed at a terminal goes to its whole foreground process group. A child
+    // in ours would die of it mid-file, leaving its unfinished temporary output behind;
+    // in a group of its own it finishes its file however this program is asked to end.
+    ready_ = ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+             ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
+             ::posix_spawnattr_setpgroup(&attr_, 0) == 0 &&
+             ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                    POSIX_SPAWN_SETPGROUP) == 0;
   }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;

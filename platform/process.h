@@ -26,7 +26,8 @@ class ChildProcess {
  public:
   // Starts program with argv {program, arguments...}; the child gets this process's
   // environment with each "NAME=value" of `environment` set in it (in place of NAME's
-  // own value), default signal handling and an empty signal mask. The environment's
+  // own value), default signal handling, an empty signal mask and a process group of its
+  // own (a Ctrl-C at the terminal does not reach it). The environment's
   // texts are the system's own bytes, passed as they are.
   static ChildProcess Spawn(std::string_view program, std::span<const Text> arguments,
                             std::span<const std::string> environment = {});

@@ -9,7 +9,7 @@ packages=(
   libexif-dev liblcms2-dev
   qt6-base-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
-  librsvg2-bin desktop-file-utils appstream
+  librsvg2-bin desktop-file-utils appstream groff-base jq
   clang libclang-rt-14-dev
 )
 # Extra packages a caller may ask for (the benchmarks and the screenshot script).

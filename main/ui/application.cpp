@@ -38,7 +38,7 @@ void Application::OnCreated() {
   // named by one number; the engine listens on the box at once.
   const RuntimeDir runtime = PrivateRuntimeDir();
   const Text runtimeFolder = runtime.status == RuntimeDirStatus::kReady ? runtime.path : Text();
-  if (!runtimeFolder.empty()) workerPath_ = runtimeFolder + Text(kWorkerFileName);
+  if (!runtimeFolder.empty()) workerPath_ = runtimeFolder + Text(engine::kWorkerFileName);
   claim_.emplace(EndpointClaim::Claim());
   batch_.emplace(toolkit, settings_, files_, state_, window_.AutoScrollFlag(), workerPath_,
                  claim_->id(), static_cast<std::uint32_t>(claim_->id()), post_.Poster());

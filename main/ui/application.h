@@ -27,8 +27,6 @@
 
 namespace bj::ui {
 
-// The worker file's name in the private runtime folder.
-inline constexpr std::string_view kWorkerFileName = "Vashtorin";
 // The main window's outer height once open: the preview group below it stays out of
 // sight until a preview shows it.
 inline constexpr int kOpenWindowHeight = 501;

@@ -273,6 +273,22 @@ TEST_F(BatchEngineTest, BeginsAtTheFirstRow) {
   EXPECT_EQ(rows, (std::vector<std::int32_t>{3, 4}));
 }
 
+// A front end that converts only some rows (a shard, or the rest after a stop) names
+// them; rows outside the list are no rows.
+TEST_F(BatchEngineTest, ConvertsOnlyTheRowsNamed) {
+  MakeEngine(kFakeWorker);
+  const std::string script = Write("row", "say " + std::string(kOk) + "\n");
+  options_.firstRow = 2;
+  options_.rows = {4, 1, 9, 0};
+  const BatchSummary summary = Run({script, script, script, script});
+  EXPECT_EQ(summary.totals.rows, 2);
+  EXPECT_EQ(summary.totals.converted, 2);
+  std::vector<std::int32_t> rows;
+  for (const RowResult& result : recorder_.Results()) rows.push_back(result.row);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::int32_t>{1, 4}));
+}
+
 // Files given by name, from several folders: only the pictures, in the order given,
 // each found again by its own bytes.
 TEST(ListGivenPictures, KeepsThePicturesInTheOrderGiven) {

@@ -117,6 +117,17 @@ TEST(Process, TheChildStartsWithNoBlockedSignals) {
   EXPECT_EQ(child.Wait(), 128 + SIGTERM);
 }
 
+// A Ctrl-C at the terminal is sent to the foreground process group: the child must be
+// in a group of its own, so that only a signal to its own group or to itself reaches it.
+TEST(Process, TheChildLeadsAProcessGroupOfItsOwn) {
+  ChildProcess child = ChildProcess::Spawn("/bin/sleep", std::vector<Text>{"60"});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(::getpgid(child.pid()), child.pid());
+  EXPECT_NE(::getpgid(child.pid()), ::getpgrp());
+  EXPECT_TRUE(child.Kill(SIGKILL));
+  EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+}
+
 TEST(Process, NoChildIsLeftAZombie) {
   pid_t pid;
   {

@@ -1,0 +1,194 @@
+#include "cli/batch_plan.h"
+
+#include <dirent.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <span>
+
+#include "cli/output_freshness.h"
+#include "cli/shard.h"
+#include "cli/terminal_text.h"
+#include "engine/batch_targets.h"
+#include "engine/picture_listing.h"
+#include "platform/file.h"
+#include "platform/file_names.h"
+#include "platform/system_paths.h"
+
+namespace bj::cli {
+
+namespace {
+
+// The status of a picture --skip-existing leaves alone.
+constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
+constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folders directly inside folder (links to folders are not followed, as find does
+// not), in natural order of their names' bytes.
+std::vector<std::string> Subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return ::strverscmp(a.c_str(), b.c_str()) < 0;
+  });
+  return names;
+}
+
+class Planner {
+ public:
+  Planner(const CommandLine& line, const std::optional<ShardRequest>& shard)
+      : line_(line), shard_(shard) {
+    if (line.output) outputRoot_ = WithSlash(*line.output);
+    if (line.output) outputIdentity_ = sys::Identity(outputRoot_);
+  }
+
+  BatchPlan Plan() {
+    std::vector<std::string> givenFiles;
+    for (const std::string& path : line_.paths) {
+      if (IsFolder(path)) {
+        AddGivenFiles(givenFiles);
+        AddFolder(WithSlash(path), "", path);
+      } else {
+        givenFiles.push_back(path);
+      }
+    }
+    AddGivenFiles(givenFiles);
+    return std::move(plan_);
+  }
+
+ private:
+  // A folder's pictures as one batch, then with -r each subfolder's. relative is the
+  // folder's path below the PATH given ("" or ending in "/"), shown how it was given.
+  void AddFolder(const std::string& folder, const std::string& relative, const std::string& shown) {
+    const Text text = ReadableFileName(folder);
+    if (SysPath(text) != folder) {
+      plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
+      return;
+    }
+    const std::string outputFolder = line_.inPlace ? folder : outputRoot_ + relative;
+    PlannedBatch batch;
+    batch.pictureFolder = text;
+    batch.saveFolder = ReadableFileName(outputFolder);
+    batch.files = engine::ListPictures(text);
+    const std::string shownFolder = WithSlash(shown);
+    for (const engine::ListedFile& file : batch.files) {
+      const std::string name = file.systemPath.substr(folder.size());
+      batch.shownPaths.push_back(shownFolder + name);
+      shardKeys_.push_back(relative + name);
+    }
+    Finish(std::move(batch), outputFolder);
+    if (!line_.recursive) return;
+    for (const std::string& name : Subfolders(folder)) {
+      const std::string subfolder = folder + name + "/";
+      // Outputs inside the tree they come from are not pictures to convert again.
+      if (outputIdentity_ && sys::Identity(subfolder) == outputIdentity_) continue;
+      AddFolder(subfolder, relative + name + "/", shownFolder + name);
+    }
+  }
+
+  // The pictures given by name so far: one batch per output folder, in the order given.
+  void AddGivenFiles(std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    std::vector<engine::ListedFile> pictures = engine::ListGivenPictures(paths);
+    for (const std::string& path : paths) {
+      const bool listed = std::any_of(pictures.begin(), pictures.end(),
+                                      [&](const auto& file) { return file.systemPath == path; });
+      if (!listed)
+        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPicture)});
+    }
+    paths.clear();
+    std::size_t first = 0;
+    while (first < pictures.size()) {
+      const std::string folder = FolderOf(pictures[first].systemPath);
+      std::size_t end = first + 1;
+      // -o gathers them all in one folder; in place, each goes beside its source.
+      while (end < pictures.size() &&
+             (!line_.inPlace || FolderOf(pictures[end].systemPath) == folder)) {
+        ++end;
+      }
+      const std::string outputFolder = line_.inPlace ? folder : outputRoot_;
+      PlannedBatch batch;
+      batch.saveFolder = ReadableFileName(outputFolder);
+      batch.pictureFolder = ReadableFileName(folder);
+      for (std::size_t i = first; i < end; ++i) {
+        batch.shownPaths.push_back(pictures[i].systemPath);
+        shardKeys_.push_back(pictures[i].systemPath);
+        batch.files.push_back(std::move(pictures[i]));
+      }
+      Finish(std::move(batch), outputFolder);
+      first = end;
+    }
+  }
+
+  static std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  }
+
+  // Chooses the rows this run takes; shardKeys_ holds one key per row of the batch.
+  void Finish(PlannedBatch batch, const std::string& outputFolder) {
+    engine::BatchTargets targets(batch.files);
+    for (std::size_t i = 0; i < batch.files.size(); ++i) {
+      const auto row = static_cast<std::int32_t>(i + 1);
+      if (shard_ && !InShard(shardKeys_[i], *shard_)) continue;
+      if (line_.skipExisting &&
+          OutputIsNewer(batch.files[i].systemPath, targets.For(row, outputFolder).Path())) {
+        plan_.settled.push_back({batch.shownPaths[i], FileOutcome::kSkipped,
+                                 sys::FileSize(batch.files[i].systemPath), -1,
+                                 TerminalText(kUpToDate)});
+        continue;
+      }
+      batch.rows.push_back(row);
+    }
+    shardKeys_.clear();
+    if (!batch.rows.empty()) plan_.batches.push_back(std::move(batch));
+  }
+
+  const CommandLine& line_;
+  const std::optional<ShardRequest>& shard_;
+  std::string outputRoot_;
+  std::optional<sys::FileIdentity> outputIdentity_;
+  std::vector<std::string> shardKeys_;
+  BatchPlan plan_;
+};
+
+}  // namespace
+
+std::int32_t BatchPlan::RowsToConvert() const {
+  std::int32_t rows = 0;
+  for (const PlannedBatch& batch : batches) rows += static_cast<std::int32_t>(batch.rows.size());
+  return rows;
+}
+
+BatchPlan MakePlan(const CommandLine& line, const std::optional<ShardRequest>& shard) {
+  return Planner(line, shard).Plan();
+}
+
+std::string OutputPathOf(const PlannedBatch& batch, std::int32_t row) {
+  engine::BatchTargets targets(batch.files);
+  return targets.For(row, SysPath(batch.saveFolder).value_or("")).Path();
+}
+
+}  // namespace bj::cli

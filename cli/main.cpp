@@ -1,0 +1,59 @@
+// batchjpeg-cli: the batch of the window, from a terminal, a script or a cluster.
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_run.h"
+#include "cli/command_line.h"
+#include "cli/help_text.h"
+#include "cli/interrupt_signal.h"
+#include "cli/job_choices.h"
+#include "cli/shard.h"
+#include "cli/terminal_text.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int ExitWithUsage(const bj::Text& message) {
+  const std::string line =
+      "batchjpeg-cli: " + bj::cli::TerminalText(message + "（batchjpeg-cli --help 查看用法）") +
+      "\n";
+  std::fputs(line.c_str(), stderr);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace bj::cli;
+  // Caught before anything starts, so that no Ctrl-C can end the run half way.
+  InterruptSignal interrupts;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto parsed = ParseCommandLine(arguments);
+  if (const auto* error = std::get_if<bj::cli::UsageError>(&parsed)) {
+    return ExitWithUsage(error->message);
+  }
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  if (line.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("batchjpeg-cli %s\n", BATCHJPEG_VERSION);
+    return 0;
+  }
+  const auto shard = SelectShard(line, ProcessEnvironment());
+  if (const auto* error = std::get_if<bj::cli::UsageError>(&shard)) {
+    return ExitWithUsage(error->message);
+  }
+  RunChoices choices;
+  choices.settings = ApplyOptions(DefaultJobSettings(), line);
+  choices.threadCount = ThreadCount(line);
+  choices.json = line.json;
+  choices.dryRun = line.dryRun;
+  const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  return RunPlan(plan, choices, interrupts);
+}

@@ -1,0 +1,114 @@
+#include "cli/option_table.h"
+
+#include <array>
+
+namespace bj::cli {
+
+namespace {
+
+constexpr std::array kOptions{
+    OptionSpec{OptionId::kQuality, 'q', "quality", ValueKind::kNumber, "N",
+               "JPEG 图像质量，10 到 99，默认 60。"},
+    OptionSpec{OptionId::kMaxWidth, '\0', "max-width", ValueKind::kNumber, "N",
+               "比 N 像素宽的图片先缩小到 N 像素宽，高度按原图比例。"},
+    OptionSpec{OptionId::kMaxHeight, '\0', "max-height", ValueKind::kNumber, "N",
+               "与 --max-width 一起使用：缩小的图片高度固定为 N 像素，不保持原图比例。"},
+    OptionSpec{OptionId::kMinSize, '\0', "min-size", ValueKind::kNumber, "KB",
+               "只处理大于 KB 千字节的图片，更小的跳过；1 表示不过滤。"},
+    OptionSpec{OptionId::kJobs, 'j', "jobs", ValueKind::kNumber, "N",
+               "同时转换的文件数，默认为处理器个数；0 表示不限。"},
+    OptionSpec{OptionId::kOutput, 'o', "output", ValueKind::kFolder, "DIR",
+               "输出目录，不存在时自动创建。没有 --in-place 时必须给出。"},
+    OptionSpec{OptionId::kInPlace, '\0', "in-place", ValueKind::kNone, "",
+               "输出写在原图旁边：.jpg 原图被覆盖。"},
+    OptionSpec{OptionId::kRecursive, 'r', "recursive", ValueKind::kNone, "",
+               "也处理子目录中的图片，在输出目录中保持相同的目录结构。"},
+    OptionSpec{OptionId::kKeepMetadata, '\0', "keep-metadata", ValueKind::kNone, "",
+               "保留照片信息（Exif、XMP、IPTC）。默认不保留。"},
+    OptionSpec{OptionId::kKeepLarger, '\0', "keep-larger", ValueKind::kNone, "",
+               "压缩后比原图更大时也写入压缩结果。默认保留原图。"},
+    OptionSpec{OptionId::kSkipExisting, '\0', "skip-existing", ValueKind::kNone, "",
+               "输出文件已存在且比原图新时跳过该图片。"},
+    OptionSpec{OptionId::kDryRun, 'n', "dry-run", ValueKind::kNone, "",
+               "只列出将要做的事，不转换、不写任何文件。"},
+    OptionSpec{OptionId::kJson, '\0', "json", ValueKind::kNone, "",
+               "标准输出改为 JSON Lines：每个文件一个对象，最后一个汇总对象。"},
+    OptionSpec{OptionId::kShard, '\0', "shard", ValueKind::kShard, "K/N",
+               "只处理 N 份中的第 K 份（0 <= K < N），见“分片”。"},
+    OptionSpec{OptionId::kShards, '\0', "shards", ValueKind::kNumber, "N",
+               "分成 N 份，第几份由 JOB_COMPLETION_INDEX 或 Slurm 的变量给出。"},
+    OptionSpec{OptionId::kHelp, 'h', "help", ValueKind::kNone, "", "显示本帮助并退出。"},
+    OptionSpec{OptionId::kVersion, '\0', "version", ValueKind::kNone, "", "显示版本并退出。"},
+};
+
+constexpr std::array<std::string_view, 2> kDescription{
+    "把图片（JPEG、PNG）重新压缩为指定质量的 JPEG 文件，可先缩小。每个文件由一个独立的\n"
+    "工作进程转换，与窗口程序使用同一引擎、同一规则和同样的状态文字。",
+    "PATH 可以是图片文件或目录。目录中列出 *.jpg *.jpeg *.jpe *.jfif 和 *.png（扩展名\n"
+    "不分大小写，按文件管理器的自然顺序，先 JPEG 后 PNG）；-r 时包括子目录。输出为原名\n"
+    "加 .jpg；同名冲突时后者写为 名称_1.jpg。输出先写入隐藏的临时文件，完成后才改名，\n"
+    "所以任何时候都不会留下写了一半的文件。",
+};
+
+constexpr std::array<std::string_view, 3> kOutputParagraphs{
+    "每处理完一个文件，标准输出写一行，字段以制表符分隔：",
+    "  路径  结果  原大小  新大小  状态",
+    "路径为命令行给出的路径（目录下的文件为 目录/相对路径），按文件系统中的原始字节输出，\n"
+    "其中的反斜杠、制表符、换行和回车写为 \\\\ \\t \\n \\r。结果为 converted、skipped 或\n"
+    "failed（-n 时为 would-convert 或 would-skip）。大小以字节计，没有时为 -。状态为窗口\n"
+    "中显示的中文状态或失败原因（-n 时为输出路径）。终端上，标准错误显示进度行；结束时\n"
+    "标准错误写出汇总：转换、跳过、失败的个数，节省的字节数和用时。",
+};
+
+constexpr std::array<std::string_view, 2> kJsonParagraphs{
+    "每个文件一个对象：{\"type\":\"file\",\"path\":…,\"outcome\":…,\"bytes_before\":…,\n"
+    "\"bytes_after\":…,\"status\":…}，没有的大小为 null；最后一个对象为\n"
+    "{\"type\":\"summary\",\"converted\":…,\"skipped\":…,\"failed\":…,\"bytes_before\":…,\n"
+    "\"bytes_after\":…,\"bytes_saved\":…,\"seconds\":…,\"interrupted\":…}。",
+    "文件名不是 UTF-8 时，\"path\" 中无法解码的字节写为 U+FFFD，另加 \"path_base64\"\n"
+    "字段，以 base64 给出原始字节。",
+};
+
+constexpr std::array<std::string_view, 3> kShardParagraphs{
+    "分片把同一批文件分给多台机器，无需协调、互不重叠：一个文件属于第\n"
+    "FNV-1a-64(相对路径) mod N 份。相对路径是文件相对于命令行所给目录的路径（按原始字节，\n"
+    "以 / 分隔）；直接给出的文件用命令行上的写法。",
+    "没有 --shard 时：有 --shards N 则 K 取 JOB_COMPLETION_INDEX（Kubernetes Indexed Job），\n"
+    "或 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN；没有 --shards 而在 Slurm 作业数组中，\n"
+    "K 为 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN，N 为 SLURM_ARRAY_TASK_COUNT\n"
+    "（数组须为连续编号）。值无效或 K 不在 0 到 N-1 之间是用法错误。",
+    "--skip-existing 跳过输出已存在且比原图新的文件，中断或节点丢失后重新运行只处理剩下的。",
+};
+
+constexpr std::array<std::string_view, 1> kExitParagraphs{
+    "  0    每个文件都成功或被跳过\n"
+    "  1    有文件失败\n"
+    "  2    用法错误（标准错误写出一行说明）\n"
+    "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"
+    "       第二次立即结束程序，正在运行的工作进程完成手上的文件后自行退出",
+};
+
+constexpr std::array<std::string_view, 4> kExampleParagraphs{
+    "  batchjpeg-cli -q 70 --max-width 1600 -o ~/small ~/Pictures/trip",
+    "  batchjpeg-cli -r --in-place ~/Pictures",
+    "  batchjpeg-cli --json -o out photos | jq -r 'select(.outcome==\"failed\") | .path'",
+    "  batchjpeg-cli --shard 0/3 -r -o /shared/out /shared/photos",
+};
+
+constexpr std::array kSections{
+    HelpSection{"输出", kOutputParagraphs},  HelpSection{"JSON Lines", kJsonParagraphs},
+    HelpSection{"分片", kShardParagraphs},   HelpSection{"退出状态", kExitParagraphs},
+    HelpSection{"示例", kExampleParagraphs},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+std::string_view ProgramSummary() { return "批量压缩图片为 JPEG"; }
+
+std::span<const std::string_view> ProgramDescription() { return kDescription; }
+
+std::span<const HelpSection> HelpSections() { return kSections; }
+
+}  // namespace bj::cli

@@ -1,0 +1,384 @@
+// batchjpeg-cli as a user runs it: the real program, the real workers, small folders of
+// pictures made here.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/jpeg_reader.h"
+#include "platform/file.h"
+#include "tests/cli/cli_process.h"
+#include "tests/imaging/picture_fixtures.h"
+#include "tests/platform/scoped_runtime_dir.h"
+#include "worker/base64.h"
+
+namespace bj::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using bj::testing::CliProcess;
+using bj::testing::CliRun;
+using bj::testing::RunCli;
+
+std::string Utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+
+Bytes Jpeg(int width, int height, int quality = 95) {
+  return picture_fixtures::MakeJpeg(width, height, 3, false, quality);
+}
+
+Bytes Png(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
+  return picture_fixtures::MakePng(width, height, rgba, PNG_COLOR_TYPE_RGB);
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  picture_fixtures::WriteBytes(path, bytes);
+}
+
+Bytes Read(const fs::path& path) { return ReadFile(path.string()).value_or(Bytes{}); }
+
+std::optional<imaging::PictureSize> SizeOf(const fs::path& path) {
+  const Bytes bytes = Read(path);
+  return imaging::ReadJpegSize(bytes);
+}
+
+// Every file below folder, by its path relative to it.
+std::set<std::string> FilesBelow(const fs::path& folder) {
+  std::set<std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
+  }
+  return files;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+// outcome word by shown path, from the tab-separated lines.
+std::map<std::string, std::string> Outcomes(const std::string& out) {
+  std::map<std::string, std::string> outcomes;
+  for (const std::string& line : Lines(out)) {
+    const auto fields = Fields(line);
+    if (fields.size() == 5) outcomes[fields[0]] = fields[1];
+  }
+  return outcomes;
+}
+
+class CliRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = picture_fixtures::TestFolder(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    in_ = root_ / "photos";
+    out_ = root_ / "out";
+    Write(in_ / "a.jpg", Jpeg(64, 48));
+    Write(in_ / "b.png", Png(40, 30));
+    Write(in_ / "IMG_10.jpg", Jpeg(35, 39));
+    Write(in_ / "IMG_2.JPEG", Jpeg(80, 60));
+  }
+
+  std::string In() const { return in_.string(); }
+  std::string Out() const { return out_.string(); }
+
+  ScopedRuntimeDir runtime_;
+  fs::path root_;
+  fs::path in_;
+  fs::path out_;
+};
+
+TEST_F(CliRuns, FolderToOutputFolderInTheWindowsOrder) {
+  const CliRun run = RunCli({"-j", "2", "-o", Out(), In()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesBelow(out_), (std::set<std::string>{"a.jpg", "b.jpg", "IMG_10.jpg", "IMG_2.jpg"}));
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) {
+    const auto fields = Fields(line);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[1], "converted");
+    EXPECT_EQ(std::stoll(fields[2]), fs::file_size(fields[0]));
+    const std::string name = fs::path(fields[0]).stem().string() + ".jpg";
+    EXPECT_EQ(std::stoll(fields[3]), fs::file_size(out_ / name));
+    EXPECT_EQ(fields[4].rfind(Utf8(u8"处理成功！"), 0), 0u) << fields[4];
+  }
+  EXPECT_NE(run.err.find(Utf8(u8"转换 4，跳过 0，失败 0")), std::string::npos) << run.err;
+}
+
+TEST_F(CliRuns, OnePathAtATimeWithJobsOneKeepsTheNaturalOrder) {
+  const CliRun run = RunCli({"-j", "1", "-o", Out(), In()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(run.out))
+    names.push_back(fs::path(Fields(line)[0]).filename());
+  // The window's natural order: on the names' bytes, runs of digits by their value.
+  EXPECT_EQ(names, (std::vector<std::string>{"IMG_2.JPEG", "IMG_10.jpg", "a.jpg", "b.png"}));
+}
+
+// Options whose effect shows in one output.
+struct OptionCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::function<void(const fs::path& out, const std::map<std::string, std::string>& outcomes)>
+      check;
+};
+
+class CliOptionEffects : public CliRuns, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(CliOptionEffects, ShowInTheOutputs) {
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.insert(arguments.end(), {"-o", Out(), In()});
+  const CliRun run = RunCli(arguments);
+  ASSERT_NE(run.status, 2) << run.err;
+  std::map<std::string, std::string> outcomes;
+  for (const auto& [path, outcome] : Outcomes(run.out))
+    outcomes[fs::path(path).filename()] = outcome;
+  GetParam().check(out_, outcomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliOptionEffects,
+    ::testing::Values(OptionCase{"MaxWidthKeepsTheAspect",
+                                 {"--max-width", "40"},
+                                 [](const fs::path& out, const auto&) {
+                                   const auto size = SizeOf(out / "IMG_2.jpg");
+                                   ASSERT_TRUE(size);
+                                   EXPECT_EQ(size->width, 40);
+                                   EXPECT_EQ(size->height, 30);
+                                   EXPECT_EQ(SizeOf(out / "IMG_10.jpg")->width,
+                                             35);  // narrower: as it was
+                                 }},
+                      OptionCase{"MaxHeightIsFixed",
+                                 {"--max-width", "40", "--max-height", "10"},
+                                 [](const fs::path& out, const auto&) {
+                                   const auto size = SizeOf(out / "IMG_2.jpg");
+                                   ASSERT_TRUE(size);
+                                   EXPECT_EQ(size->width, 40);
+                                   EXPECT_EQ(size->height, 10);
+                                 }},
+                      OptionCase{"MinSizeSkipsSmallFiles",
+                                 {"--min-size", "1000"},
+                                 [](const fs::path& out, const auto& outcomes) {
+                                   EXPECT_EQ(outcomes.at("a.jpg"), "skipped");
+                                   EXPECT_FALSE(fs::exists(out / "a.jpg"));
+                                 }},
+                      OptionCase{"DryRunWritesNothing",
+                                 {"-n"},
+                                 [](const fs::path& out, const auto& outcomes) {
+                                   EXPECT_EQ(outcomes.size(), 4u);
+                                   EXPECT_EQ(outcomes.at("b.png"), "would-convert");
+                                   EXPECT_FALSE(fs::exists(out));
+                                 }}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(CliRuns, QualityChangesTheSize) {
+  ASSERT_EQ(RunCli({"-q", "10", "-o", (root_ / "q10").string(), In()}).status, 0);
+  ASSERT_EQ(RunCli({"-q", "99", "--keep-larger", "-o", (root_ / "q99").string(), In()}).status, 0);
+  EXPECT_LT(fs::file_size(root_ / "q10" / "IMG_2.jpg"), fs::file_size(root_ / "q99" / "IMG_2.jpg"));
+}
+
+TEST_F(CliRuns, KeepLargerWritesTheGrownJpeg) {
+  // A JPEG of quality 10 grows when it is encoded again at 99.
+  Write(root_ / "noise" / "small.png", Png(64, 48));
+  ASSERT_EQ(RunCli({"-q", "10", "-o", In(), (root_ / "noise" / "small.png").string()}).status, 0);
+  const std::string kept = (root_ / "kept").string();
+  const std::string grown = (root_ / "grown").string();
+  ASSERT_EQ(RunCli({"-q", "99", "-o", kept, (in_ / "small.jpg").string()}).status, 0);
+  ASSERT_EQ(RunCli({"-q", "99", "--keep-larger", "-o", grown, (in_ / "small.jpg").string()}).status,
+            0);
+  EXPECT_EQ(Read(fs::path(kept) / "small.jpg"), Read(in_ / "small.jpg"));
+  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), fs::file_size(in_ / "small.jpg"));
+}
+
+TEST_F(CliRuns, RefusesToWriteOverSourcesUnlessTold) {
+  const Bytes before = Read(in_ / "a.jpg");
+  const CliRun refused = RunCli({In()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_EQ(Lines(refused.err).size(), 1u);
+  EXPECT_NE(refused.err.find("--in-place"), std::string::npos) << refused.err;
+  EXPECT_EQ(Read(in_ / "a.jpg"), before);
+
+  const CliRun inPlace = RunCli({"--in-place", "-q", "30", In()});
+  ASSERT_EQ(inPlace.status, 0) << inPlace.err;
+  EXPECT_NE(Read(in_ / "a.jpg"), before);
+  EXPECT_TRUE(fs::exists(in_ / "b.jpg"));
+  EXPECT_TRUE(fs::exists(in_ / "b.png"));
+}
+
+TEST_F(CliRuns, RecursionMirrorsTheTree) {
+  Write(in_ / "2024" / "trip" / "c.jpg", Jpeg(20, 20));
+  Write(in_ / "2024" / "d.png", Png(20, 20));
+  const CliRun flat = RunCli({"-o", (root_ / "flat").string(), In()});
+  ASSERT_EQ(flat.status, 0) << flat.err;
+  EXPECT_EQ(FilesBelow(root_ / "flat").size(), 4u);
+
+  const CliRun run = RunCli({"-r", "-o", Out(), In()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesBelow(out_), (std::set<std::string>{"a.jpg", "b.jpg", "IMG_10.jpg", "IMG_2.jpg",
+                                                     "2024/d.jpg", "2024/trip/c.jpg"}));
+  EXPECT_EQ(Outcomes(run.out).count(In() + "/2024/trip/c.jpg"), 1u) << run.out;
+}
+
+TEST_F(CliRuns, ExitStatusOneWhenAFileFails) {
+  Bytes cut = Jpeg(64, 48);
+  cut.resize(cut.size() / 2);
+  Write(in_ / "cut.jpg", cut);
+  const CliRun run = RunCli({"-o", Out(), In()});
+  EXPECT_EQ(run.status, 1);
+  const auto outcomes = Outcomes(run.out);
+  EXPECT_EQ(outcomes.at(In() + "/cut.jpg"), "failed");
+  EXPECT_EQ(outcomes.at(In() + "/a.jpg"), "converted");
+  EXPECT_FALSE(fs::exists(out_ / "cut.jpg"));
+  EXPECT_EQ(RunCli({"-o", Out(), (in_ / "missing.jpg").string()}).status, 1);
+}
+
+TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
+  const CliRun run = RunCli({"-q", "120", "-o", Out(), In()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.empty());
+  ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find("--quality"), std::string::npos);
+  EXPECT_NE(run.err.find("120"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out_));
+  EXPECT_EQ(RunCli({"--shards", "3", "-o", Out(), In()}, {"JOB_COMPLETION_INDEX=3"}).status, 2);
+  EXPECT_EQ(RunCli({"-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
+}
+
+TEST_F(CliRuns, JsonLinesParseWithTheRightCounts) {
+  Write(in_ / "cut.jpg", Bytes{0xFF, 0xD8, 0xFF});
+  Write(in_ / "\xD6\xD0.jpg", Jpeg(20, 20));  // a GBK name: not UTF-8
+  const std::string jsonFile = (root_ / "lines.json").string();
+  const CliRun run = RunCli({"--json", "-o", Out(), In()});
+  EXPECT_EQ(run.status, 1);
+  { std::ofstream(jsonFile) << run.out; }
+  auto jq = [&](const std::string& filter) {
+    std::string result;
+    FILE* pipe = ::popen(("jq -c -s '" + filter + "' '" + jsonFile + "' 2>&1").c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.append(buffer, n);
+    ::pclose(pipe);
+    return result;
+  };
+  EXPECT_EQ(jq("map(.type) | group_by(.) | map({(.[0]): length}) | add"),
+            "{\"file\":6,\"summary\":1}\n");
+  EXPECT_EQ(jq("last | [.converted, .skipped, .failed, .interrupted]"), "[5,0,1,false]\n");
+  const std::string gbkPath = In() + "/\xD6\xD0.jpg";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(gbkPath.data());
+  EXPECT_EQ(jq("map(select(.path_base64) | .path_base64)"),
+            "[\"" + worker::Base64Encode({bytes, gbkPath.size()}) + "\"]\n");
+}
+
+TEST_F(CliRuns, ThreeShardsSideBySideCoverEveryFileOnce) {
+  for (int i = 0; i < 12; ++i)
+    Write(in_ / "more" / ("p" + std::to_string(i) + ".jpg"), Jpeg(16, 16));
+  std::vector<std::unique_ptr<CliProcess>> shards;
+  for (int k = 0; k < 3; ++k) {
+    if (k == 2) {
+      shards.push_back(std::make_unique<CliProcess>(
+          std::vector<std::string>{"--shards", "3", "-r", "-j", "1", "-o", Out(), In()},
+          std::vector<std::string>{"JOB_COMPLETION_INDEX=2"}));
+    } else {
+      shards.push_back(std::make_unique<CliProcess>(std::vector<std::string>{
+          "--shard", std::to_string(k) + "/3", "-r", "-j", "1", "-o", Out(), In()}));
+    }
+  }
+  std::multiset<std::string> converted;
+  for (auto& shard : shards) {
+    ASSERT_EQ(shard->Finish(), 0) << shard->err;
+    for (const auto& [path, outcome] : Outcomes(shard->out)) {
+      EXPECT_EQ(outcome, "converted");
+      converted.insert(path);
+    }
+  }
+  EXPECT_EQ(converted.size(), 16u);
+  EXPECT_EQ(std::set<std::string>(converted.begin(), converted.end()).size(), 16u);
+  EXPECT_EQ(FilesBelow(out_).size(), 16u);
+}
+
+// Many files, one at a time: the run is surely still going when the first line comes.
+void WriteManyPictures(const fs::path& folder, int count) {
+  const Bytes picture = Jpeg(800, 600);
+  for (int i = 0; i < count; ++i) Write(folder / ("IMG_" + std::to_string(i) + ".jpg"), picture);
+}
+
+// No temporary file (a hidden name) remains, and every output is a whole JPEG.
+void ExpectOnlyWholeOutputs(const fs::path& folder) {
+  for (const std::string& name : FilesBelow(folder)) {
+    EXPECT_NE(name.front(), '.') << name;
+    const Bytes bytes = Read(folder / name);
+    ASSERT_GE(bytes.size(), 4u) << name;
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xFF) << name;
+    EXPECT_EQ(bytes[bytes.size() - 1], 0xD9) << name;
+  }
+}
+
+TEST_F(CliRuns, CtrlCFinishesTheFilesInWorkThenASkipExistingRunDoesTheRest) {
+  WriteManyPictures(in_, 60);
+  CliProcess cli({"-j", "1", "-o", Out(), In()});
+  ASSERT_TRUE(cli.started());
+  ASSERT_TRUE(cli.ReadLine());
+  cli.Signal(SIGINT);
+  EXPECT_EQ(cli.Finish(), 130);
+  EXPECT_NE(cli.err.find(Utf8(u8"（已中断）")), std::string::npos) << cli.err;
+  const std::size_t pictures = FilesBelow(in_).size();
+  const auto done = Outcomes(cli.out);
+  EXPECT_LT(done.size(), pictures);
+  ExpectOnlyWholeOutputs(out_);
+  EXPECT_EQ(FilesBelow(out_).size(), done.size());
+
+  const CliRun rest = RunCli({"--skip-existing", "-o", Out(), In()});
+  ASSERT_EQ(rest.status, 0) << rest.err;
+  std::size_t skipped = 0;
+  for (const auto& [path, outcome] : Outcomes(rest.out)) skipped += outcome == "skipped";
+  EXPECT_EQ(skipped, done.size());
+  EXPECT_EQ(Outcomes(rest.out).size(), pictures);
+  EXPECT_EQ(FilesBelow(out_).size(), pictures);
+}
+
+TEST_F(CliRuns, ASecondCtrlCEndsAtOnceLeavingNoPartialFile) {
+  WriteManyPictures(in_, 60);
+  // The workers still running end their file after the program; as their subreaper
+  // this test can wait for them.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  {
+    CliProcess cli({"-j", "2", "-o", Out(), In()});
+    ASSERT_TRUE(cli.ReadLine());
+    cli.Signal(SIGINT);
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 130);
+  }
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ExpectOnlyWholeOutputs(out_);
+  EXPECT_LT(FilesBelow(out_).size(), FilesBelow(in_).size());
+}
+
+}  // namespace
+}  // namespace bj::cli
