@@ -4,13 +4,21 @@
 //          processes, taken in turns, medians of wall time and of CPU time;
 //   memory: the peak resident size of the worker re-encoding one photograph (with the
 //          environment the main program gives it) against the peaks of djpeg decoding
-//          it and of cjpeg encoding the result, added.
+//          it and of cjpeg encoding the result, added;
+//   appearance: the worker re-encoding the photograph as a phone or an editor would
+//          have saved it, stored on its side (Exif Orientation 6) in Adobe RGB, against
+//          the same photograph without either: the same scan data, so what the turn and
+//          the colour conversion cost on top; medians of CPU and wall time, in turns.
 // usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height> [progressive]
 //        bench_convert convert <source> <target>
 //        bench_convert speed <source> <djpeg> <cjpeg> <rounds>
 //        bench_convert memory <worker> <djpeg> <cjpeg> <source>...
+//        bench_convert appearance <worker> <source> <rounds>
+#include <lcms2.h>
+#include <libexif/exif-data.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +32,7 @@
 #include "bench/camera_photo.h"
 #include "imaging/convert.h"
 #include "platform/file.h"
+#include "tests/imaging/photo_fixtures.h"
 #include "worker/job_protocol.h"
 #include "worker/worker_environment.h"
 
@@ -141,21 +150,33 @@ int Speed(const std::string& source, const std::string& djpeg, const std::string
 // Peak resident size of one process, in bytes.
 double PeakBytes(std::vector<std::string> args) { return Run(std::move(args)).peakKb * 1024.0; }
 
-// The worker's peak, with the environment the main program starts it with.
-double WorkerPeakBytes(const std::string& worker, const std::string& job) {
+// The worker run on the job, with the environment the main program starts it with.
+Cost RunWorker(const std::string& worker, const std::string& job) {
   const char* inherited = std::getenv("GLIBC_TUNABLES");
   const std::string saved = inherited != nullptr ? inherited : "";
   for (const std::string& entry : bj::worker::WorkerEnvironment(inherited)) {
     const auto equals = entry.find('=');
     ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
-  const double peak = PeakBytes({worker, job});
+  const Cost cost = Run({worker, job});
   if (inherited != nullptr) {
     ::setenv("GLIBC_TUNABLES", saved.c_str(), 1);
   } else {
     ::unsetenv("GLIBC_TUNABLES");
   }
-  return peak;
+  return cost;
+}
+
+// The job of re-encoding a source at quality 60 at its own size into the folder.
+std::string ReencodeJob(const std::string& source, const std::string& folder) {
+  bj::worker::JobParameters job;
+  job.row = 1;
+  job.quality = 60;
+  job.saveFolder = folder + "/";
+  job.resultBox = 4242;
+  job.sourcePath = source;
+  job.resultLock = 4243;
+  return bj::worker::EncodeJob(job).value_or("");
 }
 
 int Memory(const std::string& worker, const std::string& djpeg, const std::string& cjpeg,
@@ -168,15 +189,7 @@ int Memory(const std::string& worker, const std::string& djpeg, const std::strin
       "peak memory re-encoding at quality 60: the worker against djpeg's and cjpeg's peaks "
       "added\n");
   for (const std::string& source : sources) {
-    bj::worker::JobParameters job;
-    job.row = 1;
-    job.quality = 60;
-    job.saveFolder = folder + "/";
-    job.resultBox = 4242;
-    job.sourcePath = source;
-    job.resultLock = 4243;
-    const auto encoded = bj::worker::EncodeJob(job);
-    const double ours = WorkerPeakBytes(worker, encoded.value_or(""));
+    const double ours = RunWorker(worker, ReencodeJob(source, folder)).peakKb * 1024.0;
     const double decoder = PeakBytes({djpeg, "-outfile", folder + "/decoded.ppm", source});
     const double encoder = PeakBytes({cjpeg, "-quality", "60", "-optimize", "-outfile",
                                       folder + "/theirs.jpg", folder + "/decoded.ppm"});
@@ -191,6 +204,67 @@ int Memory(const std::string& worker, const std::string& djpeg, const std::strin
   std::string command = "rm -rf '" + folder + "'";
   (void)std::system(command.c_str());
   return pass ? 0 : 2;
+}
+
+void AppendMarker(Bytes& out, std::uint8_t code, const Bytes& data) {
+  const std::size_t length = data.size() + 2;
+  out.insert(out.end(), {0xFF, code, static_cast<std::uint8_t>(length >> 8),
+                         static_cast<std::uint8_t>(length & 0xFF)});
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+// The JPEG with an Exif Orientation 6 and an Adobe RGB profile written after its JFIF
+// header, its scan data untouched.
+Bytes TurnedAdobeRgb(const Bytes& jpeg) {
+  std::size_t header = 2;
+  if (jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) header += 2 + (jpeg[4] << 8 | jpeg[5]);
+  Bytes out(jpeg.begin(), jpeg.begin() + static_cast<long>(header));
+  AppendMarker(out, 0xE1, photo_fixtures::MakeExif(6));
+  static const char kIccSignature[] = "ICC_PROFILE";
+  Bytes icc(kIccSignature, kIccSignature + sizeof kIccSignature);
+  icc.insert(icc.end(), {1, 1});
+  const Bytes profile = photo_fixtures::AdobeRgbProfile();
+  icc.insert(icc.end(), profile.begin(), profile.end());
+  AppendMarker(out, 0xE2, icc);
+  out.insert(out.end(), jpeg.begin() + static_cast<long>(header), jpeg.end());
+  return out;
+}
+
+int Appearance(const std::string& worker, const std::string& source, int rounds) {
+  const std::string folder = TemporaryFolder();
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);  // the worker's line goes nowhere
+  const auto plain = bj::ReadFile(source);
+  const std::string turned = folder + "/turned.jpg";
+  if (!plain || !bj::WriteFile(turned, TurnedAdobeRgb(*plain))) {
+    std::fprintf(stderr, "cannot read %s or write %s\n", source.c_str(), turned.c_str());
+    return 1;
+  }
+  const std::string plainJob = ReencodeJob(source, folder + "/plain");
+  const std::string turnedJob = ReencodeJob(turned, folder + "/turned");
+  ::mkdir((folder + "/plain").c_str(), 0700);
+  ::mkdir((folder + "/turned").c_str(), 0700);
+  RunWorker(worker, plainJob);  // warm the page cache for both
+  RunWorker(worker, turnedJob);
+  std::vector<double> plainWall, plainCpu, turnedWall, turnedCpu;
+  for (int i = 0; i < rounds; ++i) {
+    const Cost a = RunWorker(worker, plainJob);
+    const Cost b = RunWorker(worker, turnedJob);
+    plainWall.push_back(a.wall);
+    plainCpu.push_back(a.cpu);
+    turnedWall.push_back(b.wall);
+    turnedCpu.push_back(b.cpu);
+  }
+  std::printf("the worker re-encoding at quality 60, %d rounds, medians\n", rounds);
+  std::printf("  plain                          wall %.3f s  cpu %.3f s\n", Median(plainWall),
+              Median(plainCpu));
+  std::printf("  Orientation 6 and Adobe RGB    wall %.3f s  cpu %.3f s\n", Median(turnedWall),
+              Median(turnedCpu));
+  const double cpuRatio = Median(turnedCpu) / Median(plainCpu);
+  std::printf("  ratio cpu  %.3f (target <= 1.15)\n", cpuRatio);
+  std::printf("  ratio wall %.3f\n", Median(turnedWall) / Median(plainWall));
+  std::string command = "rm -rf '" + folder + "'";
+  (void)std::system(command.c_str());
+  return cpuRatio <= 1.15 ? 0 : 2;
 }
 
 }  // namespace
@@ -208,10 +282,12 @@ int main(int argc, char** argv) {
   if (mode == "memory" && argc >= 6) {
     return Memory(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   }
+  if (mode == "appearance" && argc == 5) return Appearance(argv[2], argv[3], std::atoi(argv[4]));
   std::fprintf(stderr,
                "usage: bench_convert prepare <photo.jpg> <out.jpg> <width> <height> [progressive]\n"
                "       bench_convert convert <source> <target>\n"
                "       bench_convert speed <source> <djpeg> <cjpeg> <rounds>\n"
-               "       bench_convert memory <worker> <djpeg> <cjpeg> <source>...\n");
+               "       bench_convert memory <worker> <djpeg> <cjpeg> <source>...\n"
+               "       bench_convert appearance <worker> <source> <rounds>\n");
   return 1;
 }

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "imaging/matrix_shaper.h"
+
 namespace bj::imaging {
 
 namespace {
@@ -105,6 +107,19 @@ bool MovesNothing(void* transform, int channels) {
                     [](std::uint8_t a, std::uint8_t b) { return std::abs(a - b) <= 1; });
 }
 
+// Whether the shaper's pass gives every test colour within one level of what Little
+// CMS's transform gives: true of every well-formed matrix-shaper profile, but a profile
+// whose black is not black gets a black point compensation that the pass has not.
+bool Agrees(const MatrixShaper& shaper, void* transform) {
+  const std::vector<std::uint8_t> in = TestColours(3);
+  std::vector<std::uint8_t> theirs(in.size());
+  std::vector<std::uint8_t> ours(in.size());
+  cmsDoTransform(transform, in.data(), theirs.data(), static_cast<cmsUInt32Number>(in.size() / 3));
+  shaper.Apply(in.data(), ours.data(), static_cast<int>(in.size() / 3));
+  return std::equal(ours.begin(), ours.end(), theirs.begin(),
+                    [](std::uint8_t a, std::uint8_t b) { return std::abs(a - b) <= 1; });
+}
+
 // How much of each ink's colour comes through: the product of two coverages over 255.
 std::uint8_t Through(int paper, int ink) {
   return static_cast<std::uint8_t>((paper * ink + 127) / 255);
@@ -135,7 +150,7 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
     const auto plain = [&]() -> std::unique_ptr<ColourTransform> {
       if (!cmyk) return nullptr;
       return std::unique_ptr<ColourTransform>(new ColourTransform(
-          nullptr, inChannels, outChannels, colours == SourceColours::kAdobeCmyk));
+          nullptr, nullptr, inChannels, outChannels, colours == SourceColours::kAdobeCmyk));
     };
 
     const Profile source = OpenSourceProfile(profile, colours);
@@ -146,12 +161,27 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION));
     if (!transform) return plain();
     if (!cmyk && MovesNothing(transform.get(), inChannels)) return nullptr;
+    if (colours == SourceColours::kRgb) {
+      auto shaper = MatrixShaper::Between(source.get(), srgb.get());
+      if (shaper && Agrees(*shaper, transform.get())) {
+        return std::unique_ptr<ColourTransform>(
+            new ColourTransform(nullptr, std::move(shaper), inChannels, outChannels, false));
+      }
+    }
     return std::unique_ptr<ColourTransform>(
-        new ColourTransform(transform.release(), inChannels, outChannels, false));
+        new ColourTransform(transform.release(), nullptr, inChannels, outChannels, false));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
+
+ColourTransform::ColourTransform(void* lcmsTransform, std::unique_ptr<MatrixShaper> shaper,
+                                 int inChannels, int outChannels, bool inverted)
+    : lcmsTransform_(lcmsTransform),
+      shaper_(std::move(shaper)),
+      inChannels_(inChannels),
+      outChannels_(outChannels),
+      inverted_(inverted) {}
 
 ColourTransform::~ColourTransform() {
   if (lcmsTransform_ != nullptr) cmsDeleteTransform(lcmsTransform_);
@@ -159,6 +189,10 @@ ColourTransform::~ColourTransform() {
 
 void ColourTransform::Apply(const std::uint8_t* in, std::uint8_t* out, int width) const {
   if (width <= 0) return;
+  if (shaper_) {
+    shaper_->Apply(in, out, width);
+    return;
+  }
   if (lcmsTransform_ == nullptr) {
     PlainCmykToRgb(in, out, width, inverted_);
     return;

@@ -10,6 +10,8 @@
 
 namespace bj::imaging {
 
+class MatrixShaper;
+
 // The rows as the decoder gives them. CMYK is libjpeg's: 0 is no ink, and a YCCK file
 // arrives as CMYK too. Adobe's CMYK (any JPEG with an Adobe APP14 marker) is stored
 // inverted: 255 is no ink.
@@ -40,13 +42,11 @@ class ColourTransform {
   void Apply(const std::uint8_t* in, std::uint8_t* out, int width) const;
 
  private:
-  ColourTransform(void* lcmsTransform, int inChannels, int outChannels, bool inverted)
-      : lcmsTransform_(lcmsTransform),
-        inChannels_(inChannels),
-        outChannels_(outChannels),
-        inverted_(inverted) {}
+  ColourTransform(void* lcmsTransform, std::unique_ptr<MatrixShaper> shaper, int inChannels,
+                  int outChannels, bool inverted);
 
-  void* lcmsTransform_;  // null: plain CMYK arithmetic
+  void* lcmsTransform_;                   // null: the shaper's pass, or else plain CMYK arithmetic
+  std::unique_ptr<MatrixShaper> shaper_;  // the same colours as Little CMS's, sooner
   int inChannels_;
   int outChannels_;
   bool inverted_;  // plain CMYK only: Adobe's inverted inks

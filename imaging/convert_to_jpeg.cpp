@@ -16,11 +16,14 @@
 #include "imaging/convert.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
+#include "imaging/orientation.h"
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
 #include "imaging/tiff_reader.h"
+#include "platform/file.h"
 #include "platform/input_file.h"
 #include "platform/replacement_file.h"
+#include "platform/system_paths.h"
 
 namespace bj::imaging {
 
@@ -68,8 +71,8 @@ std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, bool& damaged) {
   return std::nullopt;
 }
 
-// One row in the encoder's form: grey copied to all three channels, alpha dropped, or
-// colour weighted to grey as the library itself would.
+// One row in the encoder's form: grey copied to all three channels, or colour weighted
+// to grey as the library itself would.
 void ConvertRow(const std::uint8_t* from, int fromChannels, std::uint8_t* to, int toChannels,
                 int width) {
   for (int x = 0; x < width; ++x, from += fromChannels, to += toChannels) {
@@ -141,10 +144,23 @@ bool PlausibleJpegSize(const JpegRowReader& reader, std::int64_t fileSize) {
          pixels <= std::uint64_t{512} * static_cast<std::uint64_t>(fileSize);
 }
 
+std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings,
+                              JpegOutput& output) {
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+  const std::uint8_t* row = raster.pixels.data();
+  return Encode(
+      raster.width, raster.height, raster.channels,
+      [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
+}
+
 // Decoding and encoding go row by row, as the file is read: neither the file nor the
-// decoded picture is ever in memory whole. The first sign of missing or corrupt data
-// ends the conversion.
-std::int32_t EncodeFromJpeg(ByteSource& source, const JpegSettings& settings, JpegOutput& output) {
+// decoded picture is ever in memory whole. A picture stored on its side cannot be given
+// to the encoder top row first before its last stored row is decoded: it is put together
+// upright as it is decoded, then encoded. The first sign of missing or corrupt data ends
+// the conversion.
+std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keepMetadata,
+                            JpegOutput& output) {
   const auto reader = JpegRowReader::Open(source, true);
   if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
   // The encoder's second pass keeps about as much as the colour raster would take.
@@ -157,25 +173,28 @@ std::int32_t EncodeFromJpeg(ByteSource& source, const JpegSettings& settings, Jp
     return reader->damaged() ? kConvertDamaged : kConvertUnsupported;
   };
   if (!reader->Start()) return decodeFailure();
+  PhotoSegments photoInfo;
+  if (keepMetadata) {
+    photoInfo = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+    settings.photoInfo = &photoInfo;
+  }
+  if (reader->orientation() != Orientation::kUpright) {
+    const auto upright = reader->ReadPicture();
+    if (!upright) return decodeFailure();
+    return EncodeFromRaster(*upright, settings, output);
+  }
   const std::int32_t code = Encode(
       reader->width(), reader->height(), reader->channels(),
       [&reader] { return reader->NextRow(); }, settings, output);
   return code == kConvertUnsupported ? decodeFailure() : code;
 }
 
-std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings,
-                              JpegOutput& output) {
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
-  const std::uint8_t* row = raster.pixels.data();
-  return Encode(
-      raster.width, raster.height, raster.channels,
-      [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
-}
+bool IsJpeg(ByteSource& source) { return StartsWith(source.Peek(), {0xFF, 0xD8}); }
 
 // The whole conversion of a source, whatever it is read from and written to.
-std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, JpegOutput& output) {
-  if (StartsWith(source.Peek(), {0xFF, 0xD8})) return EncodeFromJpeg(source, settings, output);
+std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, bool keepMetadata,
+                           JpegOutput& output) {
+  if (IsJpeg(source)) return EncodeFromJpeg(source, settings, keepMetadata, output);
   const auto bytes = source.Rest();
   if (!bytes) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
   bool damaged = false;
@@ -191,7 +210,13 @@ class TargetFile final : public JpegOutput {
  public:
   explicit TargetFile(std::string_view path) : path_(path) {}
 
-  bool Write(std::span<const std::uint8_t> piece) override { return Opened().Write(piece); }
+  bool Write(std::span<const std::uint8_t> piece) override {
+    written_ += static_cast<std::int64_t>(piece.size());
+    return Opened().Write(piece);
+  }
+
+  // How many bytes were handed over.
+  std::int64_t written() const { return written_; }
 
   // The result code of the conversion that wrote here: with success, the target is
   // replaced now, whole; otherwise it stays as it was.
@@ -221,48 +246,107 @@ class TargetFile final : public JpegOutput {
 
   std::string_view path_;
   std::optional<ReplacementFile> file_;
+  std::int64_t written_ = 0;
 };
+
+std::int32_t OpenFailure(InputFile::Status status) {
+  switch (status) {
+    case InputFile::Status::kMissing:
+      return kConvertNoSource;
+    case InputFile::Status::kNotRegular:
+      return kConvertUnsupported;
+    default:
+      return kConvertUnreadable;
+  }
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  const auto pathA = SysPath(a);
+  const auto pathB = SysPath(b);
+  if (!pathA || !pathB) return false;
+  const auto identity = sys::Identity(*pathA);
+  return identity && identity == sys::Identity(*pathB);
+}
+
+// The source's own bytes as the target, in place of a conversion that came out larger.
+// A target that is the source itself is simply left alone.
+std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath) {
+  if (SameFile(sourcePath, targetPath)) return kConvertKeptOriginal;
+  InputFile file = InputFile::Open(sourcePath);
+  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
+  ByteSource source(file);
+  TargetFile target(targetPath);
+  for (;;) {
+    const std::span<const std::uint8_t> piece = source.Next();
+    if (source.readFailed()) return kConvertUnreadable;
+    if (piece.empty()) break;
+    if (!target.Write(piece)) return target.Finish(kOutputRefused);
+  }
+  const std::int32_t code = target.Finish(kConvertOk);
+  return code == kConvertOk ? kConvertKeptOriginal : code;
+}
+
+// The photo information for the redraw of the picture at `path`: what its own
+// conversion would carry. None for a source that is no JPEG.
+std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path) {
+  InputFile file = InputFile::Open(path);
+  if (file.status() != InputFile::Status::kOpen) return std::nullopt;
+  ByteSource source(file);
+  if (!IsJpeg(source)) return std::nullopt;
+  const auto reader = JpegRowReader::Open(source, false);
+  if (!reader) return std::nullopt;
+  return SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+}
 
 }  // namespace
 
 std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetPath,
                            bool greyOutput, std::int32_t quality, bool optimisedCoding,
-                           std::int32_t smoothing) {
+                           std::int32_t smoothing, const ConvertOptions& options) {
   if (sourcePath.empty() || targetPath.empty() || !ValidSettings(quality, smoothing)) {
     return kConvertBadParameter;
   }
   InputFile file = InputFile::Open(sourcePath);
-  switch (file.status()) {
-    case InputFile::Status::kOpen:
-      break;
-    case InputFile::Status::kMissing:
-      return kConvertNoSource;
-    case InputFile::Status::kNotRegular:
-      return kConvertUnsupported;
-    case InputFile::Status::kUnreadable:
-      return kConvertUnreadable;
-  }
+  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
   ByteSource source(file);
+  const bool jpegSource = IsJpeg(source);
   TargetFile target(targetPath);
-  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  return target.Finish(ConvertSource(source, settings, target));
+  JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  const std::int32_t code = ConvertSource(source, settings, options.keepMetadata, target);
+  if (code == kConvertOk && options.keepLarger && jpegSource && target.written() > file.size()) {
+    return KeepOriginal(sourcePath, targetPath);
+  }
+  return target.Finish(code);
 }
 
 std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bool greyOutput,
-                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing) {
+                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing,
+                           const ConvertOptions& options) {
   jpeg.clear();
   if (!ValidSettings(quality, smoothing)) return kConvertBadParameter;
   ByteSource bytes(source);
+  const bool jpegSource = IsJpeg(bytes);
   MemoryJpegOutput output(jpeg);
   const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  std::int32_t code = ConvertSource(bytes, settings, output);
+  std::int32_t code = ConvertSource(bytes, settings, options.keepMetadata, output);
   if (code == kOutputRefused) code = kConvertEncodeError;
-  if (code != kConvertOk) jpeg.clear();
+  if (code != kConvertOk) {
+    jpeg.clear();
+  } else if (options.keepLarger && jpegSource && jpeg.size() > source.size()) {
+    try {
+      jpeg.assign(source.begin(), source.end());
+    } catch (const std::bad_alloc&) {
+      jpeg.clear();
+      return kConvertEncodeError;
+    }
+    code = kConvertKeptOriginal;
+  }
   return code;
 }
 
 std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, bool greyOutput,
-                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing) {
+                           std::int32_t quality, bool optimisedCoding, std::int32_t smoothing,
+                           const ConvertOptions& options, std::string_view redrawnFrom) {
   if (targetPath.empty() || !ValidSettings(quality, smoothing)) return kConvertBadParameter;
   const int width = surface.width();
   std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow)
@@ -279,8 +363,11 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
     }
     return rgb.get();
   };
+  JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  std::optional<PhotoSegments> photoInfo;
+  if (options.keepMetadata && !redrawnFrom.empty()) photoInfo = RedrawnPhotoInfo(redrawnFrom);
+  if (photoInfo) settings.photoInfo = &*photoInfo;
   TargetFile target(targetPath);
-  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 

@@ -12,18 +12,27 @@ JpegErrorManager& ManagerOf(j_common_ptr info) {
 
 [[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(ManagerOf(info).jump, 1); }
 
+// Bytes the library skipped on its way to a marker are lost picture data only when the
+// marker is a restart marker, which sits inside a scan's entropy-coded data. Cameras pad
+// between header segments and before the end marker; such photographs are whole.
+bool SkippedScanData(const jpeg_error_mgr& errors) {
+  const int marker = errors.msg_parm.i[1];
+  return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+}
+
 // The warnings that say the picture's data is not all there or not all readable. The
 // others concern markers the program does not use (an unknown JFIF version, a
 // colour-transform code, an ICC profile).
-bool IsDamage(int code) {
-  switch (code) {
+bool IsDamage(const jpeg_error_mgr& errors) {
+  switch (errors.msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
-    case JWRN_EXTRANEOUS_DATA:
       return true;
+    case JWRN_EXTRANEOUS_DATA:
+      return SkippedScanData(errors);
     default:
       return false;
   }
@@ -34,7 +43,7 @@ void OnMessage(j_common_ptr info, int level) {
   if (level >= 0) return;
   ++info->err->num_warnings;
   JpegErrorManager& manager = ManagerOf(info);
-  if (!IsDamage(info->err->msg_code)) return;
+  if (!IsDamage(*info->err)) return;
   manager.damaged = true;
   if (manager.stopAtDamage) JumpOut(info);
 }

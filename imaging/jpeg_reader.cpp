@@ -4,6 +4,7 @@
 #include <new>
 
 #include "imaging/jpeg_row_reader.h"
+#include "imaging/orientation.h"
 
 namespace bj::imaging {
 
@@ -21,23 +22,13 @@ int JpegScaleNumerator(int width, int height, int minWidth, int minHeight) {
 std::optional<Raster> DecodeJpeg(ByteSource& source, int minWidth, int minHeight) {
   try {
     const auto reader = JpegRowReader::Open(source, false);
-    if (!reader || !reader->ScaleToCover(minWidth, minHeight) || !reader->Start()) {
+    if (!reader) return std::nullopt;
+    // The minimums are the upright picture's; the decoder scales the stored one.
+    const PictureSize storedMinimum = UprightSize({minWidth, minHeight}, reader->orientation());
+    if (!reader->ScaleToCover(storedMinimum.width, storedMinimum.height) || !reader->Start()) {
       return std::nullopt;
     }
-    const auto size =
-        RasterBytes(reader->outputWidth(), reader->outputHeight(), reader->channels());
-    if (!size) return std::nullopt;
-    Raster raster;
-    raster.width = reader->outputWidth();
-    raster.height = reader->outputHeight();
-    raster.channels = reader->channels();
-    raster.pixels.resize(*size);
-    if (!reader->ReadRows(raster.pixels.data(),
-                          static_cast<std::size_t>(raster.width) * raster.channels)) {
-      return std::nullopt;
-    }
-    raster.damaged = reader->damaged();
-    return raster;
+    return reader->ReadPicture();
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -51,7 +42,7 @@ std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWid
 std::optional<PictureSize> ReadJpegSize(ByteSource& source) {
   const auto reader = JpegRowReader::Open(source, false);
   if (!reader) return std::nullopt;
-  return PictureSize{reader->outputWidth(), reader->outputHeight()};
+  return UprightSize({reader->outputWidth(), reader->outputHeight()}, reader->orientation());
 }
 
 std::optional<PictureSize> ReadJpegSize(std::span<const std::uint8_t> bytes) {

@@ -1,7 +1,9 @@
 #include "imaging/jpeg_row_reader.h"
 
+#include <cstring>
 #include <new>
 
+#include "imaging/exif_segment.h"
 #include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
@@ -27,6 +29,7 @@ void JpegRowReader::ReadHeader(void* context) {
   reader.created_ = true;
   reader.info_.progress = &reader.progress_;
   UseJpegSource(&reader.info_, reader.source_, *reader.source_.bytes);
+  KeepPhotoSegments(&reader.info_);
   reader.headerRead_ = jpeg_read_header(&reader.info_, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -51,6 +54,7 @@ void JpegRowReader::ReadRow(void* context) {
 void JpegRowReader::ReadAllRows(void* context) {
   auto& reader = *static_cast<JpegRowReader*>(context);
   jpeg_decompress_struct& info = reader.info_;
+  const ColourTransform* transform = reader.transform_.get();
   reader.rowRead_ = true;
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[4];
@@ -58,9 +62,13 @@ void JpegRowReader::ReadAllRows(void* context) {
     for (; count < 4 && info.output_scanline + count < info.output_height; ++count) {
       rows[count] = reader.pixels_ + (info.output_scanline + count) * reader.stride_;
     }
-    if (jpeg_read_scanlines(&info, rows, count) == 0) {
+    count = jpeg_read_scanlines(&info, rows, count);
+    if (count == 0) {
       reader.rowRead_ = false;
       return;
+    }
+    for (JDIMENSION i = 0; transform != nullptr && i < count; ++i) {
+      transform->Apply(rows[i], rows[i], static_cast<int>(info.output_width));
     }
   }
   // jpeg_finish_decompress is left out on purpose: whatever follows the picture's last
@@ -85,6 +93,10 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stop
     case JCS_RGB:
       info.out_color_space = JCS_RGB;
       break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      info.out_color_space = JCS_CMYK;
+      break;
     default:
       return nullptr;
   }
@@ -92,11 +104,37 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stop
       !RunJpegStep(reader->errors_, CalculateSize, reader.get())) {
     return nullptr;
   }
+  try {
+    reader->segments_ = CollectPhotoSegments(&info);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  reader->orientation_ = ExifOrientation(reader->segments_.exif);
   return reader;
 }
 
 JpegRowReader::~JpegRowReader() {
   if (created_) jpeg_destroy_decompress(&info_);
+}
+
+SourceColours JpegRowReader::sourceColours() const {
+  switch (info_.out_color_space) {
+    case JCS_GRAYSCALE:
+      return SourceColours::kGrey;
+    case JCS_CMYK:
+      // Adobe's programs, which write the APP14 marker, store every ink inverted.
+      return info_.saw_Adobe_marker ? SourceColours::kAdobeCmyk : SourceColours::kCmyk;
+    default:
+      return SourceColours::kRgb;
+  }
+}
+
+bool JpegRowReader::ConvertsColours() {
+  if (!transformMade_) {
+    transform_ = ColourTransform::ToSrgb(sourceColours(), segments_.icc);
+    transformMade_ = true;
+  }
+  return transform_ != nullptr;
 }
 
 bool JpegRowReader::ScaleToCover(int minWidth, int minHeight) {
@@ -107,19 +145,76 @@ bool JpegRowReader::ScaleToCover(int minWidth, int minHeight) {
 }
 
 bool JpegRowReader::Start() {
+  const bool cmyk = info_.out_color_space == JCS_CMYK;
+  // CMYK rows always need converting; only running out of memory leaves them without.
+  if (!ConvertsColours() && cmyk) return false;
+  if (cmyk) {
+    converted_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(outputWidth()) * 3]);
+    if (!converted_) return false;
+  }
   return RunJpegStep(errors_, StartDecoding, this) && row_ != nullptr &&
-         info_.output_components == channels();
+         info_.output_components == (cmyk ? 4 : channels());
 }
 
 const std::uint8_t* JpegRowReader::NextRow() {
   if (row_ == nullptr || !RunJpegStep(errors_, ReadRow, this) || !rowRead_) return nullptr;
-  return row_;
+  if (!transform_) return row_;
+  std::uint8_t* out = converted_ ? converted_.get() : row_;
+  transform_->Apply(row_, out, outputWidth());
+  return out;
 }
 
 bool JpegRowReader::ReadRows(std::uint8_t* pixels, std::size_t stride) {
+  if (row_ == nullptr) return false;
+  if (converted_) {
+    // CMYK rows are wider than their RGB form: each is converted on its way.
+    for (int y = info_.output_scanline; y < outputHeight(); ++y) {
+      const std::uint8_t* row = NextRow();
+      if (row == nullptr) return false;
+      std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row,
+                  static_cast<std::size_t>(outputWidth()) * 3);
+    }
+    return true;
+  }
   pixels_ = pixels;
   stride_ = stride;
-  return row_ != nullptr && RunJpegStep(errors_, ReadAllRows, this) && rowRead_;
+  return RunJpegStep(errors_, ReadAllRows, this) && rowRead_;
+}
+
+std::optional<Raster> JpegRowReader::ReadStoredUpright() {
+  const auto size = RasterBytes(outputWidth(), outputHeight(), channels());
+  if (!size) return std::nullopt;
+  Raster raster;
+  raster.width = outputWidth();
+  raster.height = outputHeight();
+  raster.channels = channels();
+  raster.pixels.resize(*size);
+  if (!ReadRows(raster.pixels.data(), static_cast<std::size_t>(raster.width) * raster.channels)) {
+    return std::nullopt;
+  }
+  return raster;
+}
+
+// Each row goes to where it belongs in the upright picture as it is decoded.
+std::optional<Raster> JpegRowReader::ReadTurned() {
+  auto upright = UprightRaster::Make(outputWidth(), outputHeight(), channels(), orientation_);
+  if (!upright) return std::nullopt;
+  for (int y = 0; y < outputHeight(); ++y) {
+    const std::uint8_t* row = NextRow();
+    if (row == nullptr) return std::nullopt;
+    upright->PutRow(row);
+  }
+  return upright->Take();
+}
+
+std::optional<Raster> JpegRowReader::ReadPicture() {
+  try {
+    auto raster = orientation_ == Orientation::kUpright ? ReadStoredUpright() : ReadTurned();
+    if (raster) raster->damaged = damaged();
+    return raster;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace bj::imaging

@@ -1,53 +1,68 @@
 // A JPEG decoded one row at a time, from a ByteSource, at full size or at one of the
-// library's DCT scales. The conversion feeds these rows straight to the encoder, so
-// converting a large photograph holds neither its file nor its decoded raster (the
-// encoder's own second pass already needs about as much memory as the raster).
+// library's DCT scales, its rows in sRGB. The conversion feeds these rows straight to the
+// encoder, so converting a large photograph holds neither its file nor its decoded raster
+// (the encoder's own second pass already needs about as much memory as the raster).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "imaging/byte_source.h"
+#include "imaging/colour_transform.h"
 #include "imaging/jpeg_error.h"
 #include "imaging/jpeg_source.h"
+#include "imaging/orientation.h"
+#include "imaging/photo_segments.h"
+#include "imaging/raster.h"
 
 namespace bj::imaging {
 
 class JpegRowReader {
  public:
-  // Reads the header; empty when it does not read, the picture is neither grey nor
-  // colour (CMYK and YCCK are refused), or its full-size raster is beyond what the
-  // program ever holds (so a picture decodes at every scale or at none). With
-  // stopAtDamage the first warning of missing or corrupt data ends the decoding as a
-  // fatal error does; otherwise the library fills in and damaged() tells. The source
-  // must outlive the reader.
+  // Reads the header and keeps the photo information it carries; empty when the header
+  // does not read, the picture is neither grey, colour nor CMYK (YCCK comes as CMYK), or
+  // its full-size raster is beyond what the program ever holds (so a picture decodes at
+  // every scale or at none). With stopAtDamage the first warning of missing or corrupt
+  // data ends the decoding as a fatal error does; otherwise the library fills in and
+  // damaged() tells. The source must outlive the reader.
   static std::unique_ptr<JpegRowReader> Open(ByteSource& source, bool stopAtDamage);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;
 
-  // The picture's own size.
+  // The picture's own size, as stored.
   int width() const { return static_cast<int>(info_.image_width); }
   int height() const { return static_cast<int>(info_.image_height); }
-  // The size the rows come at (the own size unless scaled).
+  // The size the rows come at (the own size unless scaled), as stored.
   int outputWidth() const { return static_cast<int>(info_.output_width); }
   int outputHeight() const { return static_cast<int>(info_.output_height); }
+  // Of the rows NextRow gives: 1 for grey, 3 for every other (CMYK comes as RGB).
   int channels() const { return info_.out_color_space == JCS_GRAYSCALE ? 1 : 3; }
   bool arithmeticCoded() const { return info_.arith_code != FALSE; }
   bool damaged() const { return errors_.damaged; }
 
-  // Before Start: decode at the smallest DCT scale whose result is still at least
+  // The Exif, XMP, IPTC and ICC segments of the header.
+  const PhotoSegments& segments() const { return segments_; }
+  // Which way up the stored rows are, by the Exif Orientation.
+  Orientation orientation() const { return orientation_; }
+  // Whether the rows are converted to sRGB through the embedded profile (or, for CMYK,
+  // the plain arithmetic of inks): false when they come as decoded.
+  bool ConvertsColours();
+
+  // Before Start: decode at the smallest DCT scale whose stored result is still at least
   // minWidth x minHeight (JpegScaleNumerator); false when the library refuses.
   bool ScaleToCover(int minWidth, int minHeight);
   // Starts decoding (a progressive file reads all its scans here): false when the
   // library cannot (memory, or an error or damage it finds only now).
   bool Start();
-  // The next row (outputWidth * channels bytes), valid until the following call; null
-  // after a fatal decoding error (or damage, with stopAtDamage).
+  // The next row in sRGB (outputWidth * channels bytes), valid until the following call;
+  // null after a fatal decoding error (or damage, with stopAtDamage).
   const std::uint8_t* NextRow();
-  // Every remaining row straight into pixels, rows `stride` bytes apart.
-  bool ReadRows(std::uint8_t* pixels, std::size_t stride);
+  // Right after Start: every row, as the upright picture (marked damaged when the library filled
+  // anything in); empty when a row cannot be decoded or memory runs out.
+  std::optional<Raster> ReadPicture();
 
  private:
   JpegRowReader() = default;
@@ -59,6 +74,13 @@ class JpegRowReader {
   static void ReadRow(void* reader);
   static void ReadAllRows(void* reader);
 
+  // Every remaining row straight into pixels, rows `stride` bytes apart.
+  bool ReadRows(std::uint8_t* pixels, std::size_t stride);
+  std::optional<Raster> ReadStoredUpright();
+  std::optional<Raster> ReadTurned();
+
+  SourceColours sourceColours() const;
+
   jpeg_decompress_struct info_{};
   JpegErrorManager errors_{};
   JpegSource source_{};
@@ -69,6 +91,12 @@ class JpegRowReader {
   bool rowRead_ = false;
   std::uint8_t* pixels_ = nullptr;  // where ReadAllRows puts the rows
   std::size_t stride_ = 0;
+
+  PhotoSegments segments_;
+  Orientation orientation_ = Orientation::kUpright;
+  bool transformMade_ = false;
+  std::unique_ptr<ColourTransform> transform_;  // null: the rows stay as decoded
+  std::unique_ptr<std::uint8_t[]> converted_;   // CMYK rows as RGB
 };
 
 }  // namespace bj::imaging

@@ -76,6 +76,7 @@ void Compress(void* context) {
   info->smoothing_factor = settings.smoothing;
   jpeg_set_quality(info, settings.quality, TRUE);
   jpeg_start_compress(info, TRUE);
+  if (settings.photoInfo != nullptr) WritePhotoSegments(info, *settings.photoInfo);
   while (info->next_scanline < info->image_height) {
     const std::uint8_t* row = encoding.rows->NextRow();
     if (row == nullptr) {

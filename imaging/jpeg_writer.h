@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "imaging/photo_segments.h"
 #include "platform/text.h"
 
 namespace bj::imaging {
@@ -14,6 +15,9 @@ struct JpegSettings {
   int quality = 75;              // 1-100, the library's scaling of its default tables
   bool optimisedCoding = false;  // Huffman tables built for the picture (a second pass)
   int smoothing = 0;             // 0-100, 0 = none
+  // Written right after the JFIF header when given (see WritePhotoSegments); it must
+  // outlive the encoding.
+  const PhotoSegments* photoInfo = nullptr;
 };
 
 // Supplies the picture top row first, each row in the encoder's input form: width
@@ -57,8 +61,9 @@ enum class JpegWriteStatus {
   kEncodeFailed,  // the library raised an error or memory ran out
 };
 
-// A baseline JPEG with the library's default JFIF header and no other marker. With
-// optimised coding nothing reaches the output before the last row has been taken.
+// A baseline JPEG with the library's default JFIF header and no other marker but the
+// photo information of the settings. With optimised coding nothing reaches the output
+// before the last row has been taken.
 JpegWriteStatus WriteJpeg(int width, int height, const JpegSettings& settings, JpegRowSource& rows,
                           JpegOutput& out);
 // The same into memory: out is emptied first.

@@ -8,6 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "imaging/alpha_blend.h"
+#include "imaging/colour_transform.h"
+#include "imaging/embedded_profile.h"
+
 namespace bj::imaging {
 
 namespace {
@@ -32,6 +36,7 @@ struct Reader {
 
 struct Setup {
   PngUse use;
+  bool colourTransform;  // the rows go through the profile: no gamma correction of our own
   png_uint_32 width;
   png_uint_32 height;
   int channels;
@@ -74,7 +79,12 @@ void StepInfo(Reader& reader, void* arg) {
   setup->storedBits = std::uint64_t{png_get_image_width(png, info)} *
                       png_get_image_height(png, info) * png_get_channels(png, info) *
                       png_get_bit_depth(png, info);
+}
 
+void StepTransformations(Reader& reader, void* arg) {
+  auto* setup = static_cast<Setup*>(arg);
+  png_structp png = reader.png;
+  png_infop info = reader.info;
   const int colourType = png_get_color_type(png, info);
   png_set_scale_16(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -89,8 +99,10 @@ void StepInfo(Reader& reader, void* arg) {
       png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
       break;
     case PngUse::Conversion:
-      png_set_gamma(png, kDisplayGamma, FileGamma(png, info));
-      png_set_strip_alpha(png);
+      // A profile describes the file's tone curve itself; its gAMA is then only a hint
+      // for readers without colour management.
+      if (!setup->colourTransform) png_set_gamma(png, kDisplayGamma, FileGamma(png, info));
+      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
       break;
   }
   png_set_interlace_handling(png);
@@ -124,22 +136,24 @@ struct ReaderDeleter {
 };
 using ReaderHandle = std::unique_ptr<Reader, ReaderDeleter>;
 
-std::uint8_t Blend(std::uint8_t colour, std::uint8_t alpha) {
-  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
-// Grey+alpha to grey and RGBA to RGB over white, in place.
-void BlendOntoWhite(Raster& raster) {
-  const int colours = raster.channels - 1;
-  const std::size_t count =
-      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height);
-  std::uint8_t* out = raster.pixels.data();
-  const std::uint8_t* in = raster.pixels.data();
-  for (std::size_t i = 0; i < count; ++i, in += raster.channels) {
-    for (int c = 0; c < colours; ++c) *out++ = Blend(in[c], in[colours]);
+// Grey+alpha to grey and RGBA to RGB over white, and then to sRGB through the profile,
+// in place.
+void ShowAsOnWhite(Raster& raster, const ColourTransform* transform) {
+  const bool alpha = raster.channels == 2 || raster.channels == 4;
+  if (!alpha && transform == nullptr) return;
+  const std::size_t inRow = static_cast<std::size_t>(raster.width) * raster.channels;
+  const int channels = alpha ? raster.channels - 1 : raster.channels;
+  const std::size_t outRow = static_cast<std::size_t>(raster.width) * channels;
+  for (int y = 0; y < raster.height; ++y) {
+    std::uint8_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * outRow;
+    if (alpha) {
+      BlendRowOntoWhite(raster.pixels.data() + static_cast<std::size_t>(y) * inRow, raster.channels,
+                        out, raster.width);
+    }
+    if (transform != nullptr) transform->Apply(out, out, raster.width);
   }
-  raster.channels = colours;
-  raster.pixels.resize(count * static_cast<std::size_t>(colours));
+  raster.channels = channels;
+  raster.pixels.resize(outRow * static_cast<std::size_t>(raster.height));
 }
 
 }  // namespace
@@ -155,8 +169,20 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
     reader->info = png_create_info_struct(reader->png);
     if (reader->info == nullptr) return std::nullopt;
 
-    Setup setup{use, 0, 0, 0, 0, 0};
+    Setup setup{use, false, 0, 0, 0, 0, 0};
     if (!RunGuarded(*reader, StepInfo, &setup)) {
+      cutOrCorrupt = reader->crcError;
+      return std::nullopt;
+    }
+    // An icon's image is drawn as it is stored; every other picture as it looks.
+    std::unique_ptr<ColourTransform> transform;
+    if (use != PngUse::KeepAlpha) {
+      const bool grey = (png_get_color_type(reader->png, reader->info) & PNG_COLOR_MASK_COLOR) == 0;
+      transform = ColourTransform::ToSrgb(grey ? SourceColours::kGrey : SourceColours::kRgb,
+                                          PngIccProfile(reader->png, reader->info));
+    }
+    setup.colourTransform = transform != nullptr;
+    if (!RunGuarded(*reader, StepTransformations, &setup)) {
       cutOrCorrupt = reader->crcError;
       return std::nullopt;
     }
@@ -185,8 +211,7 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
       return std::nullopt;
     }
 
-    if (use == PngUse::Display && (raster.channels == 2 || raster.channels == 4))
-      BlendOntoWhite(raster);
+    if (use != PngUse::KeepAlpha) ShowAsOnWhite(raster, transform.get());
     return raster;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

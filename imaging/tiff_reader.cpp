@@ -7,6 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+
+#include "imaging/colour_transform.h"
+#include "imaging/embedded_profile.h"
+#include "imaging/orientation.h"
 
 namespace bj::imaging {
 
@@ -101,6 +106,8 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
     if (damaged != nullptr) *damaged = true;
     return std::nullopt;
   }
+  const Orientation leftToTurn = LeftAfterRgbaRead(TiffOrientation(tiff.get()));
+  const auto transform = ColourTransform::ToSrgb(SourceColours::kRgb, TiffIccProfile(tiff.get()));
   tiff.reset();
   Raster raster;
   try {
@@ -110,14 +117,25 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
   }
   std::uint8_t* rgb = raster.pixels.data();
   for (std::size_t i = 0; i < pixelCount; ++i, rgb += 3) {
-    rgb[0] = static_cast<std::uint8_t>(TIFFGetR(abgr[i]));
-    rgb[1] = static_cast<std::uint8_t>(TIFFGetG(abgr[i]));
-    rgb[2] = static_cast<std::uint8_t>(TIFFGetB(abgr[i]));
+    // libtiff gives colours premultiplied by their alpha (255 where there is none): what
+    // a transparent pixel lets through of white paper is added.
+    const std::uint32_t paper = 255 - TIFFGetA(abgr[i]);
+    rgb[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(TIFFGetR(abgr[i]) + paper, 255));
+    rgb[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(TIFFGetG(abgr[i]) + paper, 255));
+    rgb[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(TIFFGetB(abgr[i]) + paper, 255));
   }
+  abgr.reset();
   raster.width = static_cast<int>(width);
   raster.height = static_cast<int>(height);
   raster.channels = 3;
-  return raster;
+  if (transform) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    for (std::uint32_t y = 0; y < height; ++y) {
+      std::uint8_t* row = raster.pixels.data() + y * rowBytes;
+      transform->Apply(row, row, raster.width);
+    }
+  }
+  return TurnUpright(std::move(raster), leftToTurn);
 }
 
 }  // namespace bj::imaging

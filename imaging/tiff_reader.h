@@ -10,7 +10,9 @@
 namespace bj::imaging {
 
 // RGB (3 channels) of the first image, whatever its layout or compression libtiff
-// reads; alpha is dropped. Empty when libtiff cannot open the bytes, the image lacks a
+// reads, as a viewer shows it: turned upright by its orientation tag, an RGB image's
+// colours converted to sRGB through its ICC profile, transparency blended onto white.
+// Empty when libtiff cannot open the bytes, the image lacks a
 // width or length, its layout or compression is one libtiff does not read, or any
 // strip or tile of it cannot be read; `damaged`, when given, tells the last case: a
 // file cut short or corrupt.

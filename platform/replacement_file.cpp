@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "platform/file.h"
 
@@ -25,11 +26,33 @@ std::string TemporarySibling(const std::string& target) {
   return folder + "." + name + suffix;
 }
 
+std::string FolderOf(const std::string& target) {
+  const auto slash = target.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : target.substr(0, slash);
+}
+
+// How an unnamed file is reached to give it a name.
+std::string ProcPath(const FileDescriptor& fd) {
+  return "/proc/self/fd/" + std::to_string(fd.get());
+}
+
+// An unnamed file in the target's folder, where the file system offers them and /proc
+// is there to link one; otherwise none.
+FileDescriptor OpenUnnamed(const std::string& target, mode_t mode) {
+  FileDescriptor fd(::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (fd.valid() && ::access(ProcPath(fd).c_str(), F_OK) != 0) fd.Close();
+  return fd;
+}
+
 }  // namespace
 
 ReplacementFile ReplacementFile::Create(std::string_view path, mode_t mode) {
   auto sys = SysPath(path);
   if (!sys || sys->empty()) return ReplacementFile({}, {}, FileDescriptor(), mode, EILSEQ);
+  if (FileDescriptor unnamed = OpenUnnamed(*sys, mode); unnamed.valid()) {
+    return ReplacementFile(std::move(*sys), {}, std::move(unnamed), mode, 0);
+  }
   std::string temporary = TemporarySibling(*sys);
   FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!fd.valid()) return ReplacementFile(std::move(*sys), {}, FileDescriptor(), mode, errno);
@@ -62,6 +85,17 @@ bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
 bool ReplacementFile::Commit(bool durable) {
   if (error_ == 0 && ::fchmod(fd_.get(), mode_) != 0) Fail(errno);
   if (error_ == 0 && durable && ::fsync(fd_.get()) != 0) Fail(errno);
+  // An unnamed file gets its temporary name only now, whole, the moment before the
+  // rename: a process that dies while writing leaves nothing behind.
+  if (error_ == 0 && fd_.valid() && temporary_.empty()) {
+    std::string temporary = TemporarySibling(target_);
+    if (::linkat(AT_FDCWD, ProcPath(fd_).c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
+      temporary_ = std::move(temporary);
+    } else {
+      Fail(errno);
+    }
+  }
   if (fd_.valid() && !fd_.Close()) Fail(errno);
   if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
   if (error_ != 0) {

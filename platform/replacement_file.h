@@ -1,6 +1,9 @@
-// A file written whole under a temporary name beside its target and renamed over the
-// target only once everything is written: readers see the old file or the whole new
-// one, never a part, and a write that fails leaves the target as it was.
+// A file written whole beside its target and renamed over the target only once
+// everything is written: readers see the old file or the whole new one, never a part,
+// and a write that fails leaves the target as it was. It is written unnamed
+// (O_TMPFILE) and linked to a temporary name only to be renamed, so a process killed
+// while writing leaves nothing in the folder; where the file system offers no unnamed
+// files it is written under the temporary name from the start.
 #pragma once
 
 #include <sys/types.h>
@@ -16,7 +19,7 @@ namespace bj {
 
 class ReplacementFile {
  public:
-  // Creates the temporary file; error() tells when that failed. The path is a program
+  // Creates the file; error() tells when that failed. The path is a program
   // text (GB18030). The file gets exactly `mode`, whatever the process's umask.
   static ReplacementFile Create(std::string_view path, mode_t mode = 0644);
 
@@ -34,7 +37,8 @@ class ReplacementFile {
   // Appends the bytes; false on failure, after which nothing more is written.
   bool Write(std::span<const std::uint8_t> bytes);
   // Closes the file (bringing its data to the disk first when durable) and renames it
-  // over the target. False when anything failed, the temporary file then removed.
+  // over the target (an unnamed one linked to its temporary name first). False when anything
+  // failed, the temporary file then removed.
   bool Commit(bool durable = false);
 
  private:
@@ -48,7 +52,7 @@ class ReplacementFile {
   void Fail(int error);
 
   std::string target_;     // in the file system's form
-  std::string temporary_;  // empty once renamed or removed
+  std::string temporary_;  // empty while unnamed, and once renamed or removed
   FileDescriptor fd_;
   mode_t mode_;
   int error_;

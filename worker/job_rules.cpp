@@ -45,20 +45,22 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
 }
 
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
-                           std::int32_t quality) {
+                           std::int32_t quality, const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(sourcePath, targetPath, kGreyOutput, quality, kOptimisedCoding,
-                                kSmoothing);
+                                kSmoothing, options);
 }
 
-std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg,
-                           std::int32_t quality) {
-  return imaging::ConvertToJpeg(source, jpeg, kGreyOutput, quality, kOptimisedCoding, kSmoothing);
+std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,
+                           const imaging::ConvertOptions& options) {
+  return imaging::ConvertToJpeg(source, jpeg, kGreyOutput, quality, kOptimisedCoding, kSmoothing,
+                                options);
 }
 
 std::int32_t ConvertForJob(const imaging::Surface& surface, std::string_view targetPath,
-                           std::int32_t quality) {
+                           std::int32_t quality, const imaging::ConvertOptions& options,
+                           std::string_view redrawnFrom) {
   return imaging::ConvertToJpeg(surface, targetPath, kGreyOutput, quality, kOptimisedCoding,
-                                kSmoothing);
+                                kSmoothing, options, redrawnFrom);
 }
 
 }  // namespace bj::worker

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "imaging/convert.h"
 #include "imaging/surface.h"
 #include "platform/text.h"
 
@@ -45,11 +46,14 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
 // The conversion of every job, which the preview shows too: a colour JPEG of the
 // quality with optimised Huffman tables and no smoothing; the result code of
 // imaging::ConvertToJpeg. From a file to a file, from bytes to bytes, and from the
-// drawing surface holding a redrawn picture to a file.
+// drawing surface holding a redrawn picture (of the file redrawnFrom) to a file; options
+// carry the job's choices of photo information and a larger original.
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
-                           std::int32_t quality);
-std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality);
+                           std::int32_t quality, const imaging::ConvertOptions& options = {});
+std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,
+                           const imaging::ConvertOptions& options = {});
 std::int32_t ConvertForJob(const imaging::Surface& surface, std::string_view targetPath,
-                           std::int32_t quality);
+                           std::int32_t quality, const imaging::ConvertOptions& options = {},
+                           std::string_view redrawnFrom = {});
 
 }  // namespace bj::worker

@@ -35,8 +35,10 @@ Text ErrorMessage(std::int32_t code) {
 
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes) {
   Text line = IntToText(row) + "\t";
-  if (code == 1) {
+  if (code == 1 || code == 2) {
     line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
+    // 2: the source itself, which its conversion would only have made larger.
+    if (code == 2) line += "（原图更小，已保留）";
   } else {
     line += "失败！原因：" + ErrorMessage(code);
   }

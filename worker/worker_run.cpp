@@ -21,7 +21,8 @@ namespace {
 // surface: the same file as converting the redrawn BMP, with no BMP made and nothing
 // but the JPEG written. None when the picture is not redrawn: not too wide, or nothing
 // the redraw can decode, whose conversion as it is then tells what is wrong with it.
-std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string_view target) {
+std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string_view target,
+                                           const imaging::ConvertOptions& options) {
   const std::int32_t height = imaging::PictureHeight(job.sourcePath);
   const std::int32_t width = imaging::PictureWidth(job.sourcePath);
   const auto size = RedrawSizeFor({job.keepAspect, job.maxWidth, job.maxHeight}, height, width);
@@ -29,7 +30,7 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
   imaging::Surface surface;
   switch (imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width)) {
     case imaging::Redrawn::kPicture:
-      return ConvertForJob(surface, target, job.quality);
+      return ConvertForJob(surface, target, job.quality, options, job.sourcePath);
     case imaging::Redrawn::kDamagedPicture:
       return imaging::kConvertDamaged;
     case imaging::Redrawn::kNoSurface:
@@ -45,10 +46,12 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
 
 Text RunJob(const JobParameters& job) {
   const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
+  const imaging::ConvertOptions options{job.keepMetadata, job.keepLarger};
   std::optional<std::int32_t> code;
-  if (job.resize) code = ConvertRedrawn(job, target);
-  if (!code) code = ConvertForJob(job.sourcePath, target, job.quality);
-  return FormatResultLine(job.row, *code, *code == imaging::kConvertOk ? FileSize(target) : -1);
+  if (job.resize) code = ConvertRedrawn(job, target, options);
+  if (!code) code = ConvertForJob(job.sourcePath, target, job.quality, options);
+  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal;
+  return FormatResultLine(job.row, *code, written ? FileSize(target) : -1);
 }
 
 int RunWorker(int argc, const char* const* argv) {

@@ -60,9 +60,9 @@ inline void Put32(Bytes& out, std::int64_t value) {
 }
 
 // Pixels of `components` channels (1 grey, 3 RGB, 4 CMYK), top row first, as libjpeg
-// writes them.
+// writes them; with restartRows above 0, a restart marker every that many rows of blocks.
 inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components,
-                        int quality = 95, bool progressive = false) {
+                        int quality = 95, bool progressive = false, int restartRows = 0) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -77,6 +77,7 @@ inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int componen
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
+  info.restart_in_rows = restartRows;
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < height; ++y) {
     JSAMPROW row =
@@ -106,24 +107,78 @@ inline Bytes MakeJpeg(int width, int height, int components, int quality = 95,
   return EncodeJpeg(pixels, width, height, components, quality, progressive);
 }
 
+// RGB noise of fine detail: made at quality 20 it is already well compressed and grows
+// when converted at 95; made at 100 it shrinks at 40.
+inline Bytes MakeDetailedJpeg(int width, int height, int quality) {
+  Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+  }
+  return EncodeJpeg(pixels, width, height, 3, quality, false);
+}
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  int components = 0;  // in the file
+  Bytes rgb;
+};
+
+// The test's own decoder, straight from libjpeg, to look at what the conversion wrote.
+inline Decoded DecodeRgb(const Bytes& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  Decoded decoded{static_cast<int>(info.output_width),
+                  static_cast<int>(info.output_height),
+                  info.num_components,
+                  {}};
+  decoded.rgb.resize(static_cast<std::size_t>(decoded.width * decoded.height * 3));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row =
+        decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return decoded;
+}
+
+inline Rgb PixelAt(const Decoded& d, int x, int y) {
+  const std::uint8_t* p = d.rgb.data() + static_cast<std::size_t>((y * d.width + x) * 3);
+  return {p[0], p[1], p[2]};
+}
+
 inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
-// 8-bit pixels of `channels` channels (1, 3 or 4), top row first, as a PNG of the
-// given depth (8, or 16 with each sample doubled as v * 257).
-inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8) {
+// 8-bit pixels of `channels` channels (1 grey, 2 grey and alpha, 3 RGB or 4 RGBA), top row
+// first, as a PNG of the given depth (8, or 16 with each sample doubled as v * 257), with
+// a gAMA chunk when `gamma` is above 0 and an iCCP chunk when `icc` is given.
+inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8,
+                       double gamma = 0, const Bytes& icc = {}) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPng, nullptr);
-  const int colourType = channels == 1   ? PNG_COLOR_TYPE_GRAY
-                         : channels == 3 ? PNG_COLOR_TYPE_RGB
-                                         : PNG_COLOR_TYPE_RGB_ALPHA;
+  const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                             PNG_COLOR_TYPE_RGB_ALPHA};
+  const int colourType = colourTypes[channels - 1];
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (gamma > 0) png_set_gAMA(png, info, gamma);
+  if (!icc.empty()) {
+    png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE, icc.data(),
+                 static_cast<png_uint_32>(icc.size()));
+  }
   png_write_info(png, info);
   const std::size_t rowSamples = static_cast<std::size_t>(width * channels);
   Bytes row(rowSamples * static_cast<std::size_t>(depth / 8));
@@ -144,9 +199,11 @@ inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels,
   return out;
 }
 
-// channels 1, 3 or 4; depth 8 or 16.
-inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255) {
-  return EncodePng(MakePixels(width, height, channels, alpha), width, height, channels, depth);
+// channels 1, 3 or 4; depth 8 or 16; a gAMA chunk when gamma is above 0.
+inline Bytes MakePng(int width, int height, int channels, int depth = 8, int alpha = 255,
+                     double gamma = 0) {
+  return EncodePng(MakePixels(width, height, channels, alpha), width, height, channels, depth,
+                   gamma);
 }
 
 // Bottom-up BMP with a 40-byte info header: 24 bits, or 8 bits with a palette of the

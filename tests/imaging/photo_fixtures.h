@@ -108,6 +108,23 @@ inline ExifReading ReadExif(const Bytes& segment) {
   return reading;
 }
 
+// ---- Orientation ----
+
+// A picture stored 3 wide and 2 high, pixels A B C over D E F, and for each orientation
+// what a viewer shows, row by row: the Exif definition of the eight values.
+inline const std::vector<std::string> kStoredLabels = {"ABC", "DEF"};
+
+struct OrientationCase {
+  int tag;
+  std::vector<std::string> upright;
+};
+
+inline const std::vector<OrientationCase> kOrientationCases = {
+    {1, {"ABC", "DEF"}},     {2, {"CBA", "FED"}},     {3, {"FED", "CBA"}},
+    {4, {"DEF", "ABC"}},     {5, {"AD", "BE", "CF"}}, {6, {"DA", "EB", "FC"}},
+    {7, {"FC", "EB", "DA"}}, {8, {"CF", "BE", "AD"}},
+};
+
 // ---- ICC profiles ----
 
 inline Bytes SaveProfile(cmsHPROFILE profile) {
@@ -187,9 +204,8 @@ struct Marker {
 };
 
 inline Bytes Signed(const char* signature, std::size_t signatureBytes, const std::string& body) {
-  Bytes data(signature, signature + signatureBytes);
-  data.insert(data.end(), body.begin(), body.end());
-  return data;
+  const std::string joined = std::string(signature, signatureBytes) + body;
+  return Bytes(joined.begin(), joined.end());
 }
 
 inline Bytes XmpSegment(const std::string& packet) {
@@ -203,10 +219,12 @@ inline Bytes IptcSegment(const std::string& resources) {
 // A JPEG encoded by libjpeg at `quality` from the rows that row(y) gives (`components`
 // bytes a pixel: 1 grey, 3 RGB, 4 CMYK, for which libjpeg writes an Adobe marker);
 // beforeRows runs between jpeg_start_compress and the first row, where an encoder
-// writes its markers, right after the JFIF header.
+// writes its markers, right after the JFIF header; beforeStart runs on the library's
+// defaults, before jpeg_start_compress (to store CMYK as YCCK, for instance).
 inline Bytes EncodeJpeg(int width, int height, int components, int quality,
                         const std::function<const std::uint8_t*(int)>& row,
-                        const std::function<void(j_compress_ptr)>& beforeRows = {}) {
+                        const std::function<void(j_compress_ptr)>& beforeRows = {},
+                        const std::function<void(j_compress_ptr)>& beforeStart = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -220,6 +238,7 @@ inline Bytes EncodeJpeg(int width, int height, int components, int quality,
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (beforeStart) beforeStart(&info);
   jpeg_start_compress(&info, TRUE);
   if (beforeRows) beforeRows(&info);
   for (int y = 0; y < height; ++y) {
@@ -233,23 +252,25 @@ inline Bytes EncodeJpeg(int width, int height, int components, int quality,
   return jpeg;
 }
 
-// A JPEG of width x height copies of `pixel`, with the markers and the profile written
-// by libjpeg's own writers (not the program's).
+// The markers and the profile, written by libjpeg's own writers (not the program's)
+// after the JFIF header.
+inline void WriteMarkers(j_compress_ptr info, const std::vector<Marker>& markers,
+                         const Bytes& icc) {
+  for (const Marker& marker : markers) {
+    jpeg_write_marker(info, marker.code, marker.data.data(),
+                      static_cast<unsigned int>(marker.data.size()));
+  }
+  if (!icc.empty()) jpeg_write_icc_profile(info, icc.data(), static_cast<unsigned int>(icc.size()));
+}
+
+// A JPEG of width x height copies of `pixel`, with the markers and the profile.
 inline Bytes MakeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& pixel,
                       const std::vector<Marker>& markers = {}, const Bytes& icc = {}) {
   std::vector<std::uint8_t> row;
   for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
   return EncodeJpeg(
       width, height, components, 95, [&](int) { return row.data(); },
-      [&](j_compress_ptr info) {
-        for (const Marker& marker : markers) {
-          jpeg_write_marker(info, marker.code, marker.data.data(),
-                            static_cast<unsigned int>(marker.data.size()));
-        }
-        if (!icc.empty()) {
-          jpeg_write_icc_profile(info, icc.data(), static_cast<unsigned int>(icc.size()));
-        }
-      });
+      [&](j_compress_ptr info) { WriteMarkers(info, markers, icc); });
 }
 
 // The markers of a JPEG file in their order, up to the first scan: code and data.
@@ -307,17 +328,17 @@ inline Bytes MakePngWithProfile(const Bytes& icc) {
   return out;
 }
 
-// A TIFF of 8-bit grey rows (each byte one pixel), written by libtiff to path with an
-// orientation tag (0: none) and optionally a profile.
-inline bool WriteGreyTiff(const std::string& path, const std::vector<Bytes>& rows, int orientation,
-                          const Bytes& icc = {}) {
+// A TIFF of 8-bit rows, grey (each byte one pixel) or RGB (channels 3), written by
+// libtiff to path with an orientation tag (0: none) and optionally a profile.
+inline bool WriteTiff(const std::string& path, const std::vector<Bytes>& rows, int orientation,
+                      const Bytes& icc = {}, int channels = 1) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(rows[0].size()));
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(rows[0].size() / channels));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(rows.size()));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   if (orientation != 0) TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
   if (!icc.empty())

@@ -22,43 +22,6 @@ using namespace convert_fixtures;
 constexpr int kWidth = 35;  // not multiples of the 8 x 8 (or 16 x 16) JPEG blocks
 constexpr int kHeight = 39;
 
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  int components = 0;  // in the file
-  Bytes rgb;
-};
-
-// The test's own decoder, straight from libjpeg, to look at what the conversion wrote.
-Decoded DecodeRgb(const Bytes& jpeg) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  Decoded decoded{static_cast<int>(info.output_width),
-                  static_cast<int>(info.output_height),
-                  info.num_components,
-                  {}};
-  decoded.rgb.resize(static_cast<std::size_t>(decoded.width * decoded.height * 3));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row =
-        decoded.rgb.data() + static_cast<std::size_t>(info.output_scanline) * decoded.width * 3;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return decoded;
-}
-
-Rgb PixelAt(const Decoded& d, int x, int y) {
-  const std::uint8_t* p = d.rgb.data() + static_cast<std::size_t>((y * d.width + x) * 3);
-  return {p[0], p[1], p[2]};
-}
-
 // The middle of each quadrant keeps its colour: nothing flipped, mirrored or swapped.
 void ExpectQuadrants(const Decoded& d) {
   ASSERT_EQ(d.width, kWidth);
@@ -157,6 +120,35 @@ Bytes JpegWithMarkerInScan() {
   jpeg[at] = 0xFF;
   jpeg[at + 1] = 0xD9;
   return jpeg;
+}
+
+Bytes Inserted(Bytes bytes, std::size_t at, const Bytes& more) {
+  bytes.insert(bytes.begin() + static_cast<long>(at), more.begin(), more.end());
+  return bytes;
+}
+
+// Zero bytes between the JFIF header and the next segment: the library skips them.
+Bytes JpegPaddedBetweenSegments() {
+  const Bytes jpeg = MakeJpeg(kWidth, kHeight, 3);
+  const std::size_t afterJfif = 4 + static_cast<std::size_t>(jpeg[4] << 8 | jpeg[5]);
+  return Inserted(jpeg, afterJfif, {0, 0, 0, 0});
+}
+
+// A progressive file is read to its end marker when it starts: zero bytes before it,
+// more than the decoder takes in ahead of what it needs.
+Bytes ProgressiveJpegPaddedBeforeItsEnd() {
+  const Bytes jpeg = MakeJpeg(kWidth, kHeight, 3, 95, true);
+  return Inserted(jpeg, jpeg.size() - 2, Bytes(32, 0));
+}
+
+// Bytes inside a scan's entropy-coded data, before its first restart marker: the
+// decoder skips them, and with them whatever picture they held.
+Bytes JpegWithBytesBeforeARestart() {
+  const Bytes jpeg = EncodeJpeg(MakePixels(kWidth, kHeight, 3), kWidth, kHeight, 3, 95, false, 1);
+  for (std::size_t at = ScanData(jpeg); at + 1 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xD0) return Inserted(jpeg, at, {0x12, 0x34, 0x56});
+  }
+  return {};
 }
 
 // The first IDAT chunk: where its data starts, and how long it is.
@@ -289,13 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"Bmp24NamedPng", "picture.png", [] { return MakeBmp(kWidth, kHeight, 24); }},
         SourceCase{"Bmp8", "picture.bmp", [] { return MakeBmp(kWidth, kHeight, 8); }},
         SourceCase{"Png16", "picture.png", [] { return MakePng(kWidth, kHeight, 3, 16); }},
-        // Transparent pixels keep their stored colours: no blending onto white.
-        SourceCase{"PngTransparent", "picture.png",
-                   [] { return MakePng(kWidth, kHeight, 4, 8, 0); }},
-        SourceCase{"PngHalfTransparent", "picture.png",
-                   [] { return MakePng(kWidth, kHeight, 4, 8, 128); }},
         SourceCase{"Tiff", "picture.tif", MakeTiff},
         SourceCase{"Pcx24", "picture.pcx", [] { return MakePcx(kWidth, kHeight, 8, 3); }},
+        // Cameras pad between header segments, and some encoders before the end marker.
+        SourceCase{"JpegPaddedBetweenSegments", "picture.jpg", JpegPaddedBetweenSegments},
+        SourceCase{"ProgressiveJpegPaddedBeforeItsEnd", "picture.jpg",
+                   ProgressiveJpegPaddedBeforeItsEnd},
         SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -349,7 +340,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Empty", [] { return Bytes{}; }},
         FailureCase{"Text", [] { return TextBytes("just some words, no picture at all\n"); }},
-        FailureCase{"CmykJpeg", [] { return MakeJpeg(kWidth, kHeight, 4); }},
         FailureCase{"JpegCutInHeader", [] { return Cut(MakeJpeg(kWidth, kHeight, 3), 40); }},
         FailureCase{"BmpCutInHeader", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 30); }},
         FailureCase{"PngCutInHeader", [] { return Cut(MakePng(kWidth, kHeight, 3), 20); }},
@@ -389,6 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"JpegCutInScan", [] { return JpegCutInScan(false); }},
                       FailureCase{"ProgressiveJpegCutInScan", [] { return JpegCutInScan(true); }},
                       FailureCase{"JpegWithMarkerInScan", JpegWithMarkerInScan},
+                      FailureCase{"JpegWithBytesBeforeARestart", JpegWithBytesBeforeARestart},
                       FailureCase{"PngWithBrokenCrc", PngWithBrokenCrc},
                       FailureCase{"PngCutInData", PngCutInData},
                       FailureCase{"PngWithBrokenCompression", PngWithBrokenCompression},
@@ -524,10 +515,10 @@ TEST_F(ConvertTest, TargetInReadOnlyFolderCannotBeWritten) {
 }
 
 TEST_F(ConvertTest, FailedInPlaceConversionKeepsSource) {
-  const Bytes cmyk = MakeJpeg(kWidth, kHeight, 4);
-  const std::string path = Write("photo.jpg", cmyk);
-  EXPECT_EQ(ConvertToJpeg(path, path, false, 60, true, 0), kConvertUnsupported);
-  EXPECT_EQ(ReadFile(path), cmyk);
+  const Bytes damaged = JpegCutInScan(false);
+  const std::string path = Write("photo.jpg", damaged);
+  EXPECT_EQ(ConvertToJpeg(path, path, false, 60, true, 0), kConvertDamaged);
+  EXPECT_EQ(ReadFile(path), damaged);
   // Nothing is left behind beside it either.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
@@ -540,7 +531,7 @@ TEST_F(ConvertTest, BytesInMemoryAreCheckedAsAFileIs) {
             kConvertBadParameter);
   EXPECT_TRUE(jpeg.empty());
   EXPECT_EQ(ConvertToJpeg(Bytes{}, jpeg, false, 60, true, 0), kConvertUnsupported);
-  EXPECT_EQ(ConvertToJpeg(MakeJpeg(kWidth, kHeight, 4), jpeg, false, 60, true, 0),
+  EXPECT_EQ(ConvertToJpeg(Cut(MakeJpeg(kWidth, kHeight, 3), 40), jpeg, false, 60, true, 0),
             kConvertUnsupported);
   EXPECT_TRUE(jpeg.empty());
 }

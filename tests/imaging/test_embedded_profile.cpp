@@ -47,7 +47,7 @@ Bytes TiffProfileOf(const Bytes& profile) {
   if (fd < 0) return {};
   close(fd);
   Bytes read;
-  if (photo_fixtures::WriteGreyTiff(path, {{1, 2, 3}}, 0, profile)) {
+  if (photo_fixtures::WriteTiff(path, {{1, 2, 3}}, 0, profile)) {
     if (TIFF* tiff = TIFFOpen(path, "r")) {
       read = TiffIccProfile(tiff);
       TIFFClose(tiff);

@@ -15,20 +15,9 @@
 namespace bj::imaging {
 namespace {
 
-// A picture stored 3 wide and 2 high, pixels A B C over D E F, and for each orientation
-// what a viewer shows, row by row: the Exif definition of the eight values.
-const std::vector<std::string> kStored = {"ABC", "DEF"};
-
-struct Case {
-  int tag;
-  std::vector<std::string> upright;
-};
-
-const Case kCases[] = {
-    {1, {"ABC", "DEF"}},     {2, {"CBA", "FED"}},     {3, {"FED", "CBA"}},
-    {4, {"DEF", "ABC"}},     {5, {"AD", "BE", "CF"}}, {6, {"DA", "EB", "FC"}},
-    {7, {"FC", "EB", "DA"}}, {8, {"CF", "BE", "AD"}},
-};
+using photo_fixtures::kOrientationCases;
+using photo_fixtures::kStoredLabels;
+using Case = photo_fixtures::OrientationCase;
 
 // Every channel of a labelled pixel differs, so a channel moved apart from its pixel shows.
 std::uint8_t Channel(char label, int channel) {
@@ -59,7 +48,8 @@ class EightOrientations : public testing::TestWithParam<std::tuple<Case, int>> {
 
 TEST_P(EightOrientations, ShowWhatAViewerShows) {
   const auto& [testCase, channels] = GetParam();
-  const auto upright = TurnUpright(Labelled(kStored, channels), OrientationFromTag(testCase.tag));
+  const auto upright =
+      TurnUpright(Labelled(kStoredLabels, channels), OrientationFromTag(testCase.tag));
   ASSERT_TRUE(upright);
   const Raster want = Labelled(testCase.upright, channels);
   EXPECT_EQ(upright->width, want.width);
@@ -69,7 +59,8 @@ TEST_P(EightOrientations, ShowWhatAViewerShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, EightOrientations,
-                         testing::Combine(testing::ValuesIn(kCases), testing::Values(1, 3, 4)));
+                         testing::Combine(testing::ValuesIn(kOrientationCases),
+                                          testing::Values(1, 3, 4)));
 
 // Where upright pixel (x, y) comes from in a stored picture of w x h, by the definition.
 std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
@@ -153,8 +144,8 @@ TEST(Orientation, PictureBeyondWhatTheProgramHoldsIsRefused) {
   EXPECT_FALSE(UprightRaster::Make(0, 10, 3, Orientation::kTurnClockwise));
 }
 
-// TIFF's own tag, read with libtiff, and DecodeTiff's RGBA reading completed by what it
-// leaves to do: the same upright picture as the definition.
+// TIFF's own tag, read with libtiff, and DecodeTiff, which completes its RGBA reading
+// with what that leaves to do: the same upright picture as the definition.
 class TiffOrientations : public testing::TestWithParam<Case> {};
 
 TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
@@ -164,8 +155,8 @@ TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
   ASSERT_GE(fd, 0);
   close(fd);
   std::vector<photo_fixtures::Bytes> rows;
-  for (const std::string& row : kStored) rows.emplace_back(row.begin(), row.end());
-  ASSERT_TRUE(photo_fixtures::WriteGreyTiff(path, rows, testCase.tag));
+  for (const std::string& row : kStoredLabels) rows.emplace_back(row.begin(), row.end());
+  ASSERT_TRUE(photo_fixtures::WriteTiff(path, rows, testCase.tag));
 
   TIFF* tiff = TIFFOpen(path, "r");
   ASSERT_NE(tiff, nullptr);
@@ -176,9 +167,7 @@ TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
   const auto bytes = ReadFile(path);
   unlink(path);
   ASSERT_TRUE(bytes);
-  auto decoded = DecodeTiff(*bytes);
-  ASSERT_TRUE(decoded);
-  const auto upright = TurnUpright(std::move(*decoded), LeftAfterRgbaRead(orientation));
+  const auto upright = DecodeTiff(*bytes);
   ASSERT_TRUE(upright);
   const Raster want = Labelled(testCase.upright, 1);
   ASSERT_EQ(upright->width, want.width);
@@ -188,14 +177,14 @@ TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientation, TiffOrientations, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Orientation, TiffOrientations, testing::ValuesIn(kOrientationCases));
 
 TEST(Orientation, TiffWithoutTheTagIsUpright) {
   char path[] = "/tmp/orientation-tiff-XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  ASSERT_TRUE(photo_fixtures::WriteGreyTiff(path, {{1, 2, 3}}, 0));
+  ASSERT_TRUE(photo_fixtures::WriteTiff(path, {{1, 2, 3}}, 0));
   TIFF* tiff = TIFFOpen(path, "r");
   ASSERT_NE(tiff, nullptr);
   EXPECT_EQ(TiffOrientation(tiff), Orientation::kUpright);

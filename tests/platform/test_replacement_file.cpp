@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,10 +49,53 @@ TEST_F(ReplacementFileTest, GivenUpItLeavesTheTargetAndNothingElse) {
   {
     ReplacementFile file = ReplacementFile::Create(target);
     ASSERT_TRUE(file.Write(kNew));
-    EXPECT_EQ(Entries().size(), 2u);
   }
   EXPECT_EQ(ReadFile(target), std::optional<Bytes>(kOld));
   EXPECT_EQ(Entries(), std::vector<std::string>{"photo.jpg"});
+}
+
+// Where the file system offers unnamed files (those of a Debian system do), a process
+// killed while writing leaves no temporary file beside the target.
+TEST_F(ReplacementFileTest, AProcessKilledWhileWritingLeavesNothing) {
+  const int probe = ::open(folder_.root().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system offers no unnamed files";
+  ::close(probe);
+  const std::string target = PathOf("photo.jpg");
+  ASSERT_TRUE(WriteFile(target, kOld));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ReplacementFile file = ReplacementFile::Create(target);
+    const bool written = file.Write(kNew);
+    const char done = written ? 'y' : 'n';
+    (void)!::write(ready[1], &done, 1);
+    ::pause();  // killed here, halfway
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char done = 0;
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(done, 'y');
+  EXPECT_EQ(Entries(), std::vector<std::string>{"photo.jpg"});
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadFile(target), std::optional<Bytes>(kOld));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"photo.jpg"});
+}
+
+TEST_F(ReplacementFileTest, ATargetWithoutAFolderPartIsWrittenInTheWorkingFolder) {
+  const auto before = fs::current_path();
+  fs::current_path(folder_.root());
+  ReplacementFile file = ReplacementFile::Create("photo.jpg");
+  EXPECT_TRUE(file.Write(kNew));
+  EXPECT_TRUE(file.Commit());
+  fs::current_path(before);
+  EXPECT_EQ(ReadFile(PathOf("photo.jpg")), std::optional<Bytes>(kNew));
 }
 
 // What went wrong is kept, so a caller can tell a full disk from a folder it may not

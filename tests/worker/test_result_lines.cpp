@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Unreadable", 3, -11, 0, "3\t失败！原因：无法读取文件"},
         FormatCase{"MinusTwelveUnknown", 3, -12, 0, "3\t失败！原因：未知错误"},
         FormatCase{"ZeroUnknown", 3, 0, 0, "3\t失败！原因：未知错误"},
-        FormatCase{"TwoUnknown", 5, 2, 99999, "5\t失败！原因：未知错误"},
+        // The original kept: its own size, and why.
+        FormatCase{"OriginalKept", 5, 2, 99999, "5\t    处理成功！97 KB（原图更小，已保留）"},
+        FormatCase{"ThreeUnknown", 5, 3, 99999, "5\t失败！原因：未知错误"},
         FormatCase{"NegativeRow", -8, -1, 0, "-8\t失败！原因：文件不存在"}),
     CaseName<FormatCase>);
 
@@ -66,6 +68,7 @@ TEST(ErrorMessage, UnknownCodes) {
 
 TEST(IsSuccessMessage, OnlyTheSuccessText) {
   EXPECT_TRUE(IsSuccessMessage("    处理成功！341 KB"));
+  EXPECT_TRUE(IsSuccessMessage("    处理成功！15 KB（原图更小，已保留）"));
   EXPECT_TRUE(IsSuccessMessage("处理成功"));
   EXPECT_FALSE(IsSuccessMessage("失败！原因：文件不存在"));
   EXPECT_FALSE(IsSuccessMessage("失败！未知原因"));

@@ -14,10 +14,12 @@
 
 #include "imaging/convert.h"
 #include "imaging/jpeg_reader.h"
+#include "imaging/photo_segments.h"
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "platform/result_lock.h"
 #include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/photo_fixtures.h"
 #include "tests/worker/worker_harness.h"
 #include "worker/job_rules.h"
 #include "worker/worker_run.h"
@@ -241,6 +243,49 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
   ASSERT_EQ(Run(Job(in_ + "a.png")), 0);
   EXPECT_EQ(ReadBytes(in_ + "a.png"), Picture(Kind::kPng, 1600, 1200));
   EXPECT_EQ(JpegSize(out_ + "a.jpg"), (Size{800, 600}));
+}
+
+// --- The user's choices -------------------------------------------------------------
+
+TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
+  const auto small = convert_fixtures::MakeDetailedJpeg(120, 80, 20);
+  WriteBytes(in_ + "small.jpg", small);
+  JobParameters job = Job(in_ + "small.jpg");
+  job.quality = 95;
+  job.keepLarger = true;
+  ASSERT_EQ(Run(job), 0);
+  EXPECT_EQ(ReadBytes(out_ + "small.jpg"), small);
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+                       " KB（原图更小，已保留）\r\n");
+
+  // Unticked, the conversion is written, larger as it is.
+  job.keepLarger = false;
+  job.row = 8;
+  ASSERT_EQ(Run(job), 0);
+  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), small.size());
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+                       " KB（原图更小，已保留）\r\n" + SuccessLine(8, out_ + "small.jpg"));
+}
+
+// A phone's portrait, stored on its side: measured and redrawn upright, and with the
+// choice its Exif and XMP come along, marked upright.
+const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+
+TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
+  const std::vector<photo_fixtures::Marker> markers = {
+      {JPEG_APP0 + 1, photo_fixtures::MakeExif(6, 2000)},
+      {JPEG_APP0 + 1, photo_fixtures::XmpSegment(kXmp)}};
+  WriteBytes(in_ + "portrait.jpg",
+             photo_fixtures::MakeJpeg(1600, 1200, 3, {90, 140, 200}, markers));
+  JobParameters job = Job(in_ + "portrait.jpg");
+  for (const bool keep : {false, true}) {
+    job.keepMetadata = keep;
+    ASSERT_EQ(Run(job), 0);
+    EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
+    const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
+    EXPECT_EQ(photo_fixtures::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(kept.xmp.empty(), !keep);
+  }
 }
 
 // --- The same files as before ------------------------------------------------------
