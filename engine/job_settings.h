@@ -20,6 +20,8 @@ struct JobSettings {
   std::int32_t quality = 0;
   std::int32_t maxHeight = 0;
   std::int32_t maxWidth = 0;
+  bool keepMetadata = false;  // the outputs carry the sources' photo information
+  bool keepLarger = false;    // a JPEG whose conversion would only grow is kept as it is
 
   bool operator==(const JobSettings&) const = default;
 };

@@ -132,6 +132,8 @@ std::optional<Text> EncodeJobFor(const JobEnvironment& environment, const JobSet
   job.maxHeight = settings.maxHeight;
   job.maxWidth = settings.maxWidth;
   job.saveFolder = settings.saveFolder;
+  job.keepMetadata = settings.keepMetadata;
+  job.keepLarger = settings.keepLarger;
   job.resultBox = environment.inbox.id();
   job.sourcePath = source.path;
   job.resultLock = environment.resultLock;

@@ -1,8 +1,11 @@
 #include "main/ui/form.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -15,9 +18,8 @@ namespace bj::ui {
 
 namespace {
 
-constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint |
-                                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                        Qt::WindowMinimizeButtonHint |
+constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                         Qt::WindowCloseButtonHint;
 
 }  // namespace
@@ -64,6 +66,35 @@ void Form::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void Form::SetDropHandler(DropHandler handler) {
+  drop_ = std::move(handler);
+  setAcceptDrops(static_cast<bool>(drop_));
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), false)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void Form::dragMoveEvent(QDragMoveEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), false)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void Form::dropEvent(QDropEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), true)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
 void Form::paintEvent(QPaintEvent* /*event*/) {
   if (firstFrame_) {
     QMetaObject::invokeMethod(this, std::exchange(firstFrame_, {}), Qt::QueuedConnection);
@@ -73,8 +104,8 @@ void Form::paintEvent(QPaintEvent* /*event*/) {
   if (size.width() > width() || size.height() > height()) {
     size.scale(this->size(), Qt::KeepAspectRatio);
   }
-  const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2,
-                     size.width(), size.height());
+  const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                     size.height());
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, backgroundImage_);

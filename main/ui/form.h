@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <string_view>
@@ -44,6 +46,11 @@ class Form final : public QWidget {
   // Runs when the window is about to close, before it goes away.
   void SetClosingHandler(std::function<void()> closing) { closing_ = std::move(closing); }
   void SetEscapeCloses(bool escapeCloses) { escapeCloses_ = escapeCloses; }
+  // Decides on the local files and folders dragged over the window (drop false) and
+  // takes them when they are dropped (drop true); a drag it refuses, or one that
+  // carries anything else, is not accepted, so the cursor shows it cannot drop.
+  using DropHandler = std::function<bool(const QList<QUrl>& urls, bool drop)>;
+  void SetDropHandler(DropHandler handler);
   // Runs once, on the window thread, after the window's first frame: posted from its
   // first paint, so that the frame is finished and handed to the display first.
   void SetFirstFrameHandler(std::function<void()> firstFrame) {
@@ -54,6 +61,9 @@ class Form final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   Bytes background_;
@@ -61,6 +71,7 @@ class Form final : public QWidget {
   std::function<void()> closing_;
   std::function<void()> firstFrame_;
   bool escapeCloses_ = false;
+  DropHandler drop_;
 };
 
 }  // namespace bj::ui

@@ -5,6 +5,7 @@
 
 #include "main/ui/check_box.h"
 #include "main/ui/picture_box.h"
+#include "main/ui/progress_bar.h"
 #include "main/ui/qt_text.h"
 #include "main/ui/qt_toolkit.h"
 #include "main/ui/slider.h"
@@ -138,6 +139,15 @@ int QtToolkit::GetSliderPosition(std::string_view control) {
 void QtToolkit::SetSliderPosition(std::string_view control, int position) {
   gate_.Call([&] {
     if (Slider* slider = FindAs<Slider>(control)) slider->setValue(position);
+  });
+}
+
+void QtToolkit::SetProgress(std::string_view control, int value, int maximum) {
+  gate_.Call([&] {
+    if (auto* bar = FindAs<ProgressBar>(control)) {
+      bar->setRange(0, std::max(maximum, 0));
+      bar->setValue(std::clamp(value, 0, std::max(maximum, 0)));
+    }
   });
 }
 

@@ -53,7 +53,8 @@ class ApplicationTest : public ::testing::Test {
   // Starts the program as its entry does; folder choices answer with chooserAnswer_.
   void Start() {
     app_ = std::make_unique<Application>();
-    toolkit().SetFolderChooser([this](std::string_view) { return chooserAnswer_; });
+    toolkit().SetFolderChooser(
+        [this](std::string_view, std::string_view) { return chooserAnswer_; });
     app_->Open();
   }
   // Closes the window as its close box would, and lets the program end.

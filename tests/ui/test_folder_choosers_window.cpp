@@ -38,8 +38,9 @@ class ChoosersWindowTest : public ::testing::Test {
     choosers_.emplace(toolkit(), settings_, files_);
     toolkit().On("按钮图片目录", ui::Event::Clicked, [this] { choosers_->ChoosePictureFolder(); });
     toolkit().On("按钮保存目录", ui::Event::Clicked, [this] { choosers_->ChooseSaveFolder(); });
-    toolkit().SetFolderChooser([this](std::string_view title) {
+    toolkit().SetFolderChooser([this](std::string_view title, std::string_view startFolder) {
       titles_.push_back(Text(title));
+      startFolders_.push_back(Text(startFolder));
       return answer_;
     });
     window_.Open();
@@ -78,6 +79,7 @@ class ChoosersWindowTest : public ::testing::Test {
   std::string root_;
   Text answer_;
   std::vector<Text> titles_;
+  std::vector<Text> startFolders_;
   JobSettingsStore settings_;
   FileList files_;
   BatchState state_;
