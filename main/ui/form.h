@@ -2,11 +2,11 @@
 // close buttons, no maximise button, not resizable by the user. Sizes and positions
 // are those of the outer frame; the client area is smaller by a fixed frame allowance
 // (the same on every platform, so that layouts made for the outer size hold whether
-// or not a window manager draws a frame). A window may carry a background picture,
-// drawn centred in the client area and scaled down to fit, never enlarged.
+// or not a window manager draws a frame). A window may carry a picture, which fills
+// its client area at the picture's own size, with scroll bars where the window is
+// smaller (ScrollingPicture).
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -16,6 +16,8 @@
 #include "platform/text.h"
 
 namespace bj::ui {
+
+class ScrollingPicture;
 
 // The frame allowance: left and right border, title bar plus top border, bottom border.
 inline constexpr int kFrameLeft = 3;
@@ -40,8 +42,9 @@ class Form final : public QWidget {
   void SetOuterHeight(int height);
   void CentreOnScreen();
 
-  const Bytes& BackgroundPicture() const { return background_; }
-  void SetBackgroundPicture(const Bytes& imageFile);
+  // Empty while no picture has been set.
+  Bytes Picture() const;
+  void SetPicture(const Bytes& imageFile);
 
   // Runs when the window is about to close, before it goes away.
   void SetClosingHandler(std::function<void()> closing) { closing_ = std::move(closing); }
@@ -66,8 +69,7 @@ class Form final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  Bytes background_;
-  QImage backgroundImage_;
+  ScrollingPicture* picture_ = nullptr;  // made with the first picture
   std::function<void()> closing_;
   std::function<void()> firstFrame_;
   bool escapeCloses_ = false;

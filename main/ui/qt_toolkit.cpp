@@ -304,4 +304,13 @@ int QtToolkit::ScreenWidth() {
   });
 }
 
+Area QtToolkit::AvailableScreenArea() {
+  return gate_.Call([&]() -> Area {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+  });
+}
+
 }  // namespace bj::ui

@@ -121,6 +121,7 @@ class QtToolkit final : public Toolkit {
   bool IsSecondWindowOpen() override;
   void CloseSecondWindow() override;
   int ScreenWidth() override;
+  Area AvailableScreenArea() override;
 
  private:
   struct Entry {

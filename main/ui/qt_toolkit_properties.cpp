@@ -166,7 +166,7 @@ void QtToolkit::SetChecked(std::string_view control, int value) {
 
 Bytes QtToolkit::GetPicture(std::string_view control) {
   return gate_.Call([&]() -> Bytes {
-    if (control == kSecondWindow) return second_ ? second_->BackgroundPicture() : Bytes{};
+    if (control == kSecondWindow) return second_ ? second_->Picture() : Bytes{};
     const PictureBox* box = FindAs<PictureBox>(control);
     return box == nullptr ? Bytes{} : box->Picture();
   });
@@ -175,7 +175,7 @@ Bytes QtToolkit::GetPicture(std::string_view control) {
 void QtToolkit::SetPicture(std::string_view control, const Bytes& imageFile) {
   gate_.Call([&] {
     if (control == kSecondWindow) {
-      if (second_) second_->SetBackgroundPicture(imageFile);
+      if (second_) second_->SetPicture(imageFile);
     } else if (PictureBox* box = FindAs<PictureBox>(control)) {
       box->SetPicture(imageFile);
     }

@@ -46,6 +46,16 @@ struct Point {
   int y = 0;
 };
 
+// A rectangle on the screen.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const Area&) const = default;
+};
+
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
@@ -134,6 +144,9 @@ class Toolkit {
   virtual void CloseSecondWindow() = 0;
   // Width of the primary screen in pixels.
   virtual int ScreenWidth() = 0;
+  // The part of the primary screen that windows may take (without the desktop's panels
+  // and docks); empty when there is no screen.
+  virtual Area AvailableScreenArea() = 0;
 };
 
 }  // namespace bj::ui

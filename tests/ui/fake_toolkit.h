@@ -135,6 +135,7 @@ class FakeToolkit : public ui::Toolkit {
   bool IsSecondWindowOpen() override { return false; }
   void CloseSecondWindow() override {}
   int ScreenWidth() override { return 0; }
+  ui::Area AvailableScreenArea() override { return {}; }
 
   // Test side.
   void AnswerBrowser(Text folder) {
