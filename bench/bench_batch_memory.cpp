@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     bj::ui::Application app;
     bj::ui::QtToolkit& toolkit = app.toolkit();
     bj::Text answer;
-    toolkit.SetFolderChooser([&answer](std::string_view) { return answer; });
+    toolkit.SetFolderChooser([&answer](std::string_view, std::string_view) { return answer; });
     app.Open();
     answer = base + "/out";
     Click(toolkit, names::kSaveFolderButton);

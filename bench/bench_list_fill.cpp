@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   window.Open();
   bj::ui::QtToolkit& toolkit = window.toolkit();
   const bj::Text folderText = bj::TextFromUtf8(folder).value_or(bj::Text());
-  toolkit.SetFolderChooser([&](std::string_view) { return folderText; });
+  toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return folderText; });
   bj::engine::JobSettingsStore settings;
   bj::engine::FileList files;
   std::optional<bj::ui::FolderChoosers> choosers;

@@ -66,6 +66,8 @@ class Preview {
   void OnSliderReleased();
   void OnResizeClicked();
   void OnKeepAspectClicked();
+  // 保留照片信息 and 压缩后更大则保留原图.
+  void OnPhotoChoiceClicked();
   void OnMaxSizeTextChanged();
   void OnPreviewMenuSelected();
   void OnNoPreviewClicked();

@@ -51,6 +51,16 @@ void Preview::OnKeepAspectClicked() {
   PreviewSample();
 }
 
+void Preview::OnPhotoChoiceClicked() {
+  const bool keepMetadata = toolkit_.GetChecked(names::kKeepMetadataCheckBox) == 1;
+  const bool keepLarger = toolkit_.GetChecked(names::kKeepLargerCheckBox) == 1;
+  settings_.Update([keepMetadata, keepLarger](engine::JobSettings& s) {
+    s.keepMetadata = keepMetadata;
+    s.keepLarger = keepLarger;
+  });
+  PreviewSample();
+}
+
 void Preview::OnMaxSizeTextChanged() { PreviewSample(); }
 
 // Asking for a file's preview by hand turns the automatic previews back on, even
@@ -79,6 +89,10 @@ void AttachPreviewHandlers(ui::Toolkit& toolkit, Preview& preview) {
   toolkit.On(names::kResizeCheckBox, Event::Clicked, [&preview] { preview.OnResizeClicked(); });
   toolkit.On(names::kKeepAspectCheckBox, Event::Clicked,
              [&preview] { preview.OnKeepAspectClicked(); });
+  toolkit.On(names::kKeepMetadataCheckBox, Event::Clicked,
+             [&preview] { preview.OnPhotoChoiceClicked(); });
+  toolkit.On(names::kKeepLargerCheckBox, Event::Clicked,
+             [&preview] { preview.OnPhotoChoiceClicked(); });
   toolkit.On(names::kMaxHeightBox, Event::TextChanged,
              [&preview] { preview.OnMaxSizeTextChanged(); });
   toolkit.On(names::kMaxWidthBox, Event::TextChanged,

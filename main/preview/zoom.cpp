@@ -1,5 +1,6 @@
 #include "main/preview/zoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "imaging/picture.h"
@@ -19,6 +20,13 @@ constexpr int kLaidOutWidth = 380;
 constexpr int kLaidOutHeight = 250;
 constexpr int kZoomTop = 20;
 constexpr int kTitleAndFrameHeight = 28;
+constexpr int kSideFramesWidth = 6;
+
+// start, moved back so that a window of length ends inside [areaStart, areaStart +
+// areaLength) where it can, but never before areaStart.
+int KeepInside(int start, int length, int areaStart, int areaLength) {
+  return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+}
 
 }  // namespace
 
@@ -35,12 +43,20 @@ Text ZoomWindowCaption(std::int32_t pictureWidth, std::int32_t pictureHeight,
 }
 
 ZoomLayout ComputeZoomLayout(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                             std::int64_t sizeInBytes, std::int32_t screenWidth) {
-  return ZoomLayout{.left = ZoomWindowLeft(pictureWidth, screenWidth),
+                             std::int64_t sizeInBytes, std::int32_t screenWidth,
+                             const ui::Area& available) {
+  ZoomLayout layout{.left = ZoomWindowLeft(pictureWidth, screenWidth),
                     .top = kZoomTop,
-                    .outerWidth = pictureWidth,
+                    .outerWidth = pictureWidth + kSideFramesWidth,
                     .outerHeight = pictureHeight + kTitleAndFrameHeight,
                     .caption = ZoomWindowCaption(pictureWidth, pictureHeight, sizeInBytes)};
+  if (available.width > 0 && available.height > 0) {
+    layout.outerWidth = std::min(layout.outerWidth, available.width);
+    layout.outerHeight = std::min(layout.outerHeight, available.height);
+    layout.left = KeepInside(layout.left, layout.outerWidth, available.left, available.width);
+    layout.top = KeepInside(layout.top, layout.outerHeight, available.top, available.height);
+  }
+  return layout;
 }
 
 Text Zoom::ZoomFile() {
@@ -82,8 +98,8 @@ void Zoom::OnZoomWindowCreated() {
   const Text zoomFile = ZoomFile();
   const std::int32_t width = imaging::PictureWidth(zoomFile);
   const std::int32_t height = imaging::PictureHeight(zoomFile);
-  const ZoomLayout layout =
-      ComputeZoomLayout(width, height, FileSize(zoomFile), toolkit_.ScreenWidth());
+  const ZoomLayout layout = ComputeZoomLayout(
+      width, height, FileSize(zoomFile), toolkit_.ScreenWidth(), toolkit_.AvailableScreenArea());
   toolkit_.SetTop(ui::kSecondWindow, layout.top);
   toolkit_.SetLeft(ui::kSecondWindow, layout.left);
   toolkit_.SetHeight(ui::kSecondWindow, layout.outerHeight);

@@ -17,7 +17,7 @@ inline constexpr std::string_view kZoomFileName = "zoom.jpg";
 
 // Where the zoom window stands and what its caption says, for a picture of
 // pictureWidth x pictureHeight and a zoom file of sizeInBytes on a screen screenWidth
-// pixels wide.
+// pixels wide, of which windows may take the area available.
 struct ZoomLayout {
   int left = 0;
   int top = 0;
@@ -37,9 +37,13 @@ int ZoomWindowLeft(std::int32_t pictureWidth, std::int32_t screenWidth);
 Text ZoomWindowCaption(std::int32_t pictureWidth, std::int32_t pictureHeight,
                        std::int64_t sizeInBytes);
 
-// 20 pixels below the top; 28 pixels of height for the title bar and the frame.
+// 20 pixels below the top, its client area the picture's size: the frame's borders and
+// title bar around it. A window that would not fit the available area is limited to it
+// and moved into it (the picture stays at its own size and scrolls); an empty area
+// (no screen known) limits nothing.
 ZoomLayout ComputeZoomLayout(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                             std::int64_t sizeInBytes, std::int32_t screenWidth);
+                             std::int64_t sizeInBytes, std::int32_t screenWidth,
+                             const ui::Area& available);
 
 class Zoom {
  public:

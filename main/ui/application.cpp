@@ -25,6 +25,16 @@ Application::Application() : window_(state_), zoom_(window_.toolkit(), files_) {
     if (choosers_) choosers_->ChooseSaveFolder();
   });
   preview::AttachZoomHandlers(toolkit, zoom_);
+  drop_.emplace(toolkit, *choosers_);
+  toolkit.SetDropHandler([this](const std::vector<Text>& paths, bool drop) {
+    if (!drop_) return false;
+    return drop ? drop_->Drop(paths) : drop_->Accepts(paths);
+  });
+}
+
+void Application::Open(const std::vector<Text>& paths) {
+  window_.Open();
+  if (!paths.empty() && drop_ && window_.toolkit().IsMainWindowOpen()) drop_->Drop(paths);
 }
 
 void Application::OnCreated() {
@@ -79,6 +89,7 @@ void Application::OnWillBeDestroyed() {
   // The toolkit already answers other threads at once, so the batch and the listing
   // end without waiting for this thread; only then do the locks go.
   if (batch_) batch_->Stop();
+  drop_.reset();
   choosers_.reset();
   claim_.reset();
 

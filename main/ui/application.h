@@ -20,6 +20,7 @@
 #include "main/ui/batch_state.h"
 #include "main/ui/folder_choosers.h"
 #include "main/ui/main_window.h"
+#include "main/ui/picture_drop.h"
 #include "main/ui/window_batch.h"
 #include "main/ui/window_thread_post.h"
 #include "platform/endpoint_claim.h"
@@ -39,8 +40,9 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // Runs the window's created handler, then shows it.
-  void Open() { window_.Open(); }
+  // Runs the window's created handler, then shows it. Paths it is opened with (program
+  // texts, absolute; a file manager's "Open with") are then taken as a drop on it.
+  void Open(const std::vector<Text>& paths = {});
 
   MainWindow& window() { return window_; }
   QtToolkit& toolkit() { return window_.toolkit(); }
@@ -68,6 +70,7 @@ class Application {
   WindowThreadPost post_;
   preview::Zoom zoom_;
   std::optional<FolderChoosers> choosers_;
+  std::optional<PictureDrop> drop_;
 
   Text settingsPath_;
   Text workerPath_;

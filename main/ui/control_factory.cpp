@@ -10,6 +10,7 @@
 #include "main/ui/list_view.h"
 #include "main/ui/multi_line_edit_box.h"
 #include "main/ui/picture_box.h"
+#include "main/ui/progress_bar.h"
 #include "main/ui/slider.h"
 
 namespace bj::ui {
@@ -30,6 +31,7 @@ Control* Make(const ControlLayout& entry, QWidget* parent, EventSink sink) {
     case ControlKind::Label:
     case ControlKind::TransparentLabel: return new Label(entry, parent, std::move(sink));
     case ControlKind::Canvas: return new Canvas(entry, parent);
+    case ControlKind::ProgressBar: return new ProgressBar(entry, parent);
   }
   return nullptr;
 }

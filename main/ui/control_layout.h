@@ -18,6 +18,7 @@ enum class ControlKind {
   Label,
   TransparentLabel,
   Canvas,
+  ProgressBar,
 };
 
 enum class Align { Left, Center, Right };
@@ -58,7 +59,7 @@ struct ControlLayout {
   std::string_view fontFace{};   // empty: the application font's face
   std::optional<Rgb> textColour{};
   std::optional<Rgb> backColour{};
-  int minimum = 0;             // slider
+  int minimum = 0;             // slider, progress bar
   int maximum = 0;
   int position = 0;
   const ListColumn* columns = nullptr;  // list view

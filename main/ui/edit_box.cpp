@@ -16,9 +16,12 @@ bool IsIntegerCharacter(QChar c) { return c == u'-' || (c >= u'0' && c <= u'9');
 
 Qt::Alignment ToAlignment(Align align) {
   switch (align) {
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case Align::Left: break;
+    case Align::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Left:
+      break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -31,6 +34,9 @@ EditBox::EditBox(const ControlLayout& entry, QWidget* parent, EventSink sink)
   setAlignment(ToAlignment(entry.align));
   if (entry.maxBytes > 0) setValidator(new ByteLimitValidator(entry.maxBytes, *this));
   QLineEdit::setText(ToQString(entry.text));
+  // What is dragged over a box goes on to the window, which takes folders and
+  // pictures; a dropped text would only land in the box unseen by the batch.
+  setAcceptDrops(false);
   connect(this, &QLineEdit::textEdited, this, [this] { sink_(Event::TextChanged, 0); });
 }
 
@@ -70,7 +76,8 @@ void EditBox::Write(const QString& text, int cursor) {
 void EditBox::keyPressEvent(QKeyEvent* event) {
   sink_(Event::KeyPressed, KeyCodeOf(*event));
   // Shortcuts (select all, copy, paste) are not typed characters.
-  const bool typing = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const bool typing =
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (integerInput_ && typing) {
     const QString typed = event->text();
     if (typed.size() == 1 && typed[0].isPrint() && !IsIntegerCharacter(typed[0])) {

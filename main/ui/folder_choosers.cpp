@@ -1,10 +1,14 @@
 #include "main/ui/folder_choosers.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <system_error>
 
 #include "engine/job_settings.h"
 #include "main/ui/list_filling.h"
 #include "main/ui/main_window_names.h"
+#include "platform/file.h"
+#include "platform/file_names.h"
 
 namespace bj::ui {
 
@@ -21,6 +25,15 @@ void EndWithSeparator(Toolkit& toolkit, std::string_view box) {
   if (text.empty() || text.back() != '/') toolkit.AppendText(box, "/");
 }
 
+// The user's home folder as a program text ending in "/"; empty when it is unknown.
+Text HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  Text folder = ReadableFileName(home);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
 }  // namespace
 
 FolderChoosers::~FolderChoosers() {
@@ -33,8 +46,17 @@ FolderChoosers::~FolderChoosers() {
   if (listThread_.joinable()) listThread_.join();
 }
 
+Text FolderChoosers::BrowseStart(std::string_view box) {
+  const Text folder = toolkit_.GetText(box);
+  const std::optional<std::string> path = SysPath(folder);
+  std::error_code error;
+  if (!folder.empty() && path && std::filesystem::is_directory(*path, error)) return folder;
+  return HomeFolder();
+}
+
 void FolderChoosers::ChooseSaveFolder() {
-  toolkit_.SetText(kSaveBox, toolkit_.BrowseFolder("选择要保存处理后的文件目录"));
+  toolkit_.SetText(kSaveBox,
+                   toolkit_.BrowseFolder("选择要保存处理后的文件目录", BrowseStart(kSaveBox)));
   EndWithSeparator(toolkit_, kSaveBox);
   settings_.Update([folder = toolkit_.GetText(kSaveBox)](engine::JobSettings& settings) mutable {
     settings.saveFolder = std::move(folder);
@@ -42,7 +64,17 @@ void FolderChoosers::ChooseSaveFolder() {
 }
 
 void FolderChoosers::ChoosePictureFolder() {
-  toolkit_.SetText(kPictureBox, toolkit_.BrowseFolder("选择要处理的文件目录"));
+  toolkit_.SetText(kPictureBox,
+                   toolkit_.BrowseFolder("选择要处理的文件目录", BrowseStart(kPictureBox)));
+  ListPictureFolder({});
+}
+
+void FolderChoosers::OpenPictureFolder(Text folder, std::vector<std::string> givenFiles) {
+  toolkit_.SetText(kPictureBox, folder);
+  ListPictureFolder(std::move(givenFiles));
+}
+
+void FolderChoosers::ListPictureFolder(std::vector<std::string> givenFiles) {
   EndWithSeparator(toolkit_, kPictureBox);
   if (toolkit_.GetText(kSaveBox).empty()) toolkit_.SetText(kSaveBox, toolkit_.GetText(kPictureBox));
   toolkit_.DeleteAllRows(kListView);
@@ -55,7 +87,7 @@ void FolderChoosers::ChoosePictureFolder() {
 
   {
     std::lock_guard lock(mutex_);
-    pendingFolder_ = std::move(pictureFolder);
+    pending_ = Listing{std::move(pictureFolder), std::move(givenFiles)};
     supersede_ = true;  // a filling still running lists a folder no longer chosen
   }
   requested_.notify_one();
@@ -65,14 +97,14 @@ void FolderChoosers::ChoosePictureFolder() {
     } catch (const std::system_error&) {
       // No thread to list with: the list stays empty and the start button disabled.
       std::lock_guard lock(mutex_);
-      pendingFolder_.reset();
+      pending_.reset();
     }
   }
 }
 
 bool FolderChoosers::IsFilling() const {
   std::lock_guard lock(mutex_);
-  return filling_ || pendingFolder_.has_value();
+  return filling_ || pending_.has_value();
 }
 
 // One filling at a time, always of the latest choice: a choice made while a filling
@@ -81,18 +113,18 @@ bool FolderChoosers::IsFilling() const {
 void FolderChoosers::ServeFillings() {
   bool leftRows = false;
   for (;;) {
-    Text folder;
+    Listing listing;
     {
       std::unique_lock lock(mutex_);
-      requested_.wait(lock, [this] { return shuttingDown_ || pendingFolder_.has_value(); });
+      requested_.wait(lock, [this] { return shuttingDown_ || pending_.has_value(); });
       if (shuttingDown_) return;
-      folder = std::move(*pendingFolder_);
-      pendingFolder_.reset();
+      listing = std::move(*pending_);
+      pending_.reset();
       supersede_ = false;
       filling_ = true;
     }
     if (leftRows) toolkit_.DeleteAllRows(kListView);
-    leftRows = !FillFileList(toolkit_, files_, folder, supersede_);
+    leftRows = !FillFileList(toolkit_, files_, listing.folder, supersede_, listing.givenFiles);
     std::lock_guard lock(mutex_);
     filling_ = false;
   }

@@ -1,12 +1,16 @@
 // The two folder buttons: 按钮保存目录 picks the save folder, 按钮图片目录 the picture
-// folder, whose files are then listed on the list thread.
+// folder, whose files are then listed on the list thread. Each browser opens at the
+// folder in the box beside its button when there is one, otherwise at the home folder.
+// Folders and files dropped on the window are listed the same way.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
@@ -30,11 +34,22 @@ class FolderChoosers {
   void ChooseSaveFolder();
   void ChoosePictureFolder();
 
+  // The picture folder as if chosen with its button, without the browser: folder (a
+  // text ending in "/") is listed, or with givenFiles (paths as the file system holds
+  // them) just the pictures among those files.
+  void OpenPictureFolder(Text folder, std::vector<std::string> givenFiles = {});
+
   // Whether a chosen folder is still being listed.
   bool IsFilling() const;
 
  private:
+  struct Listing {
+    Text folder;
+    std::vector<std::string> givenFiles;  // empty: the folder's pictures
+  };
   void ServeFillings();
+  void ListPictureFolder(std::vector<std::string> givenFiles);
+  Text BrowseStart(std::string_view box);
 
   Toolkit& toolkit_;
   engine::JobSettingsStore& settings_;
@@ -42,7 +57,7 @@ class FolderChoosers {
 
   mutable std::mutex mutex_;
   std::condition_variable requested_;
-  std::optional<Text> pendingFolder_;  // the latest choice, not yet being listed
+  std::optional<Listing> pending_;  // the latest choice, not yet being listed
   bool filling_ = false;
   bool shuttingDown_ = false;
   // Raised when a newer choice or the shutdown makes the running filling pointless.

@@ -1,23 +1,25 @@
 #include "main/ui/form.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
+#include <QMimeData>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
-#include "main/ui/picture_image.h"
 #include "main/ui/qt_text.h"
+#include "main/ui/scrolling_picture.h"
 
 namespace bj::ui {
 
 namespace {
 
-constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint |
-                                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                        Qt::WindowMinimizeButtonHint |
+constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                         Qt::WindowCloseButtonHint;
 
 }  // namespace
@@ -45,10 +47,20 @@ void Form::CentreOnScreen() {
        area.y() + (area.height() - OuterHeight()) / 2);
 }
 
-void Form::SetBackgroundPicture(const Bytes& imageFile) {
-  background_ = imageFile;
-  backgroundImage_ = ImageFromBytes(background_);
-  update();
+Bytes Form::Picture() const { return picture_ == nullptr ? Bytes() : picture_->Picture(); }
+
+void Form::SetPicture(const Bytes& imageFile) {
+  if (picture_ == nullptr) {
+    picture_ = new ScrollingPicture(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the window keeps its own size
+    layout->addWidget(picture_);
+    picture_->show();
+    // Arrow keys and Page Up/Down scroll it; Esc goes on to the window.
+    picture_->setFocus();
+  }
+  picture_->SetPicture(imageFile);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -64,20 +76,39 @@ void Form::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void Form::SetDropHandler(DropHandler handler) {
+  drop_ = std::move(handler);
+  setAcceptDrops(static_cast<bool>(drop_));
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), false)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void Form::dragMoveEvent(QDragMoveEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), false)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void Form::dropEvent(QDropEvent* event) {
+  if (drop_ && event->mimeData()->hasUrls() && drop_(event->mimeData()->urls(), true)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
 void Form::paintEvent(QPaintEvent* /*event*/) {
   if (firstFrame_) {
     QMetaObject::invokeMethod(this, std::exchange(firstFrame_, {}), Qt::QueuedConnection);
   }
-  if (backgroundImage_.isNull()) return;
-  QSize size = backgroundImage_.size();
-  if (size.width() > width() || size.height() > height()) {
-    size.scale(this->size(), Qt::KeepAspectRatio);
-  }
-  const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2,
-                     size.width(), size.height());
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, backgroundImage_);
 }
 
 }  // namespace bj::ui

@@ -2,11 +2,13 @@
 // close buttons, no maximise button, not resizable by the user. Sizes and positions
 // are those of the outer frame; the client area is smaller by a fixed frame allowance
 // (the same on every platform, so that layouts made for the outer size hold whether
-// or not a window manager draws a frame). A window may carry a background picture,
-// drawn centred in the client area and scaled down to fit, never enlarged.
+// or not a window manager draws a frame). A window may carry a picture, which fills
+// its client area at the picture's own size, with scroll bars where the window is
+// smaller (ScrollingPicture).
 #pragma once
 
-#include <QImage>
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <string_view>
@@ -14,6 +16,8 @@
 #include "platform/text.h"
 
 namespace bj::ui {
+
+class ScrollingPicture;
 
 // The frame allowance: left and right border, title bar plus top border, bottom border.
 inline constexpr int kFrameLeft = 3;
@@ -38,12 +42,18 @@ class Form final : public QWidget {
   void SetOuterHeight(int height);
   void CentreOnScreen();
 
-  const Bytes& BackgroundPicture() const { return background_; }
-  void SetBackgroundPicture(const Bytes& imageFile);
+  // Empty while no picture has been set.
+  Bytes Picture() const;
+  void SetPicture(const Bytes& imageFile);
 
   // Runs when the window is about to close, before it goes away.
   void SetClosingHandler(std::function<void()> closing) { closing_ = std::move(closing); }
   void SetEscapeCloses(bool escapeCloses) { escapeCloses_ = escapeCloses; }
+  // Decides on the local files and folders dragged over the window (drop false) and
+  // takes them when they are dropped (drop true); a drag it refuses, or one that
+  // carries anything else, is not accepted, so the cursor shows it cannot drop.
+  using DropHandler = std::function<bool(const QList<QUrl>& urls, bool drop)>;
+  void SetDropHandler(DropHandler handler);
   // Runs once, on the window thread, after the window's first frame: posted from its
   // first paint, so that the frame is finished and handed to the display first.
   void SetFirstFrameHandler(std::function<void()> firstFrame) {
@@ -54,13 +64,16 @@ class Form final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
-  Bytes background_;
-  QImage backgroundImage_;
+  ScrollingPicture* picture_ = nullptr;  // made with the first picture
   std::function<void()> closing_;
   std::function<void()> firstFrame_;
   bool escapeCloses_ = false;
+  DropHandler drop_;
 };
 
 }  // namespace bj::ui

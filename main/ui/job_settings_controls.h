@@ -7,8 +7,9 @@
 
 namespace bj::ui {
 
-// Reads the eight setting controls (picture folder, save folder, resize, keep aspect,
-// minimum size, quality, max height, max width), as they are, without range checks.
+// Reads the ten setting controls (picture folder, save folder, resize, keep aspect,
+// minimum size, quality, max height, max width, keep photo information, keep a larger
+// original), as they are, without range checks.
 inline engine::JobSettings ReadJobSettings(Toolkit& toolkit) {
   engine::JobSettings read;
   read.pictureFolder = toolkit.GetText(names::kPictureFolderBox);
@@ -21,6 +22,8 @@ inline engine::JobSettings ReadJobSettings(Toolkit& toolkit) {
   read.sizeFilterOn = read.minimumSize >= 2;
   read.maxHeight = TextToInt(toolkit.GetText(names::kMaxHeightBox));
   read.maxWidth = TextToInt(toolkit.GetText(names::kMaxWidthBox));
+  read.keepMetadata = toolkit.GetChecked(names::kKeepMetadataCheckBox) == 1;
+  read.keepLarger = toolkit.GetChecked(names::kKeepLargerCheckBox) == 1;
   return read;
 }
 

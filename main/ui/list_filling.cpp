@@ -26,12 +26,13 @@ constexpr std::size_t kRowsPerCall = 256;
 }  // namespace
 
 bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view folder,
-                  const std::atomic<bool>& stop) {
+                  const std::atomic<bool>& stop, std::span<const std::string> givenFiles) {
   files.Clear();
   toolkit.SetEnabled(kStartButton, false);
   toolkit.SetText(kStartButton, "正在枚举文件到列表..");
 
-  std::vector<engine::ListedFile> listed = engine::ListPictures(folder);
+  std::vector<engine::ListedFile> listed =
+      givenFiles.empty() ? engine::ListPictures(folder) : engine::ListGivenPictures(givenFiles);
   const std::size_t count = listed.size();
   if (stop) return false;
 

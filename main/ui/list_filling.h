@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/file_list.h"
@@ -16,8 +18,9 @@ namespace bj::ui {
 // Runs on its own thread; each control write is carried out by the window thread while
 // this one waits. Stops early, returning false, once stop is raised: the
 // list view may then hold part of the rows, the start button stays disabled and the
-// list view hidden for the next filling to put right.
+// list view hidden for the next filling to put right. With givenFiles (paths as the
+// file system holds them) the list holds just the pictures among them instead.
 bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view folder,
-                  const std::atomic<bool>& stop);
+                  const std::atomic<bool>& stop, std::span<const std::string> givenFiles = {});
 
 }  // namespace bj::ui

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
+#include <vector>
 
 #include "main/ui/application.h"
+#include "main/ui/qt_text.h"
 #include "main/ui/termination_signals.h"
 
 namespace {
@@ -10,6 +13,16 @@ namespace {
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The folder or files the program is opened with (Exec=batchjpeg %F), made absolute.
+std::vector<bj::Text> OpenedPaths() {
+  std::vector<bj::Text> paths;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    paths.push_back(bj::ui::FromQString(QFileInfo(arguments[i]).absoluteFilePath()));
+  }
+  return paths;
 }
 
 }  // namespace
@@ -26,7 +39,7 @@ int main(int argc, char** argv) {
   bj::ui::Application application;
   const bj::ui::TerminationSignals closeOnSignal(
       [&application] { application.toolkit().CloseMainWindow(); });
-  application.Open();
+  application.Open(OpenedPaths());
   QApplication::exec();
   return 0;
 }

@@ -27,6 +27,8 @@ inline constexpr std::string_view kKeepAspectCheckBox = "选择框保持宽高�
 inline constexpr std::string_view kMaxHeightBox = "编辑框最大高度";
 inline constexpr std::string_view kMaxWidthBox = "编辑框最大宽度";
 inline constexpr std::string_view kResizeCheckBox = "选择框修改尺寸";
+inline constexpr std::string_view kKeepMetadataCheckBox = "选择框保留照片信息";
+inline constexpr std::string_view kKeepLargerCheckBox = "选择框保留原图";
 inline constexpr std::string_view kSettingsGroup = "分组框1";
 inline constexpr std::string_view kFileList = "超级列表框1";
 inline constexpr std::string_view kSaveFolderButton = "按钮保存目录";
@@ -34,6 +36,8 @@ inline constexpr std::string_view kSaveFolderBox = "编辑框保存目录";
 inline constexpr std::string_view kPictureFolderButton = "按钮图片目录";
 inline constexpr std::string_view kPictureFolderBox = "编辑框图片目录";
 inline constexpr std::string_view kListFillingLabel = "透明标签4";
+inline constexpr std::string_view kProgressBar = "进度条1";
+inline constexpr std::string_view kProgressLabel = "标签进度";
 
 inline constexpr std::string_view kListMenu = "超表菜单";
 inline constexpr std::string_view kMenuPreview = "预览处理效果";

@@ -134,6 +134,19 @@ QWidget* QtToolkit::FindWidget(std::string_view name) const {
 
 void QtToolkit::SetFolderChooser(FolderChooser chooser) { chooser_ = std::move(chooser); }
 
+void QtToolkit::SetDropHandler(DropHandler handler) {
+  if (!main_) return;
+  main_->SetDropHandler([handler = std::move(handler)](const QList<QUrl>& urls, bool drop) {
+    if (!handler || urls.isEmpty()) return false;
+    std::vector<Text> paths;
+    for (const QUrl& url : urls) {
+      if (!url.isLocalFile()) return false;
+      paths.push_back(FromQString(url.toLocalFile()));
+    }
+    return handler(paths, drop);
+  });
+}
+
 void QtToolkit::On(std::string_view control, Event event, std::function<void()> handler) {
   gate_.Call([&] { handlers_[{Text(control), event}] = std::move(handler); });
 }
@@ -219,12 +232,12 @@ Point QtToolkit::MousePosition() {
   });
 }
 
-Text QtToolkit::BrowseFolder(std::string_view title) {
+Text QtToolkit::BrowseFolder(std::string_view title, std::string_view startFolder) {
   return gate_.Call([&]() -> Text {
     if (!IsMainWindowOpen()) return {};
-    if (chooser_) return chooser_(title);
-    return FromQString(QFileDialog::getExistingDirectory(main_, ToQString(title), QString(),
-                                                         QFileDialog::ShowDirsOnly));
+    if (chooser_) return chooser_(title, startFolder);
+    return FromQString(QFileDialog::getExistingDirectory(
+        main_, ToQString(title), ToQString(startFolder), QFileDialog::ShowDirsOnly));
   });
 }
 
@@ -288,6 +301,15 @@ int QtToolkit::ScreenWidth() {
   return gate_.Call([&] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen == nullptr ? 0 : screen->geometry().width();
+  });
+}
+
+Area QtToolkit::AvailableScreenArea() {
+  return gate_.Call([&]() -> Area {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
   });
 }
 

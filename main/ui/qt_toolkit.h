@@ -35,8 +35,13 @@ struct WindowLayout {
 
 class QtToolkit final : public Toolkit {
  public:
-  // Asked for a folder with the browser's title; the folder, or empty when cancelled.
-  using FolderChooser = std::function<Text(std::string_view title)>;
+  // Asked for a folder with the browser's title and the folder it opens at; the folder,
+  // or empty when cancelled.
+  using FolderChooser = std::function<Text(std::string_view title, std::string_view startFolder)>;
+  // Asked with the paths of what is dragged over the main window (drop false: may it be
+  // dropped?) and of what is dropped on it (drop true: was it taken?). Anything but
+  // local files and folders is refused before it is asked.
+  using DropHandler = std::function<bool(const std::vector<Text>& paths, bool drop)>;
 
   QtToolkit();
   ~QtToolkit() override;
@@ -59,6 +64,8 @@ class QtToolkit final : public Toolkit {
 
   // Replaces the modal browser (tests cannot click a modal dialog); empty restores it.
   void SetFolderChooser(FolderChooser chooser);
+  // Window thread, once the main window exists; empty refuses every drop.
+  void SetDropHandler(DropHandler handler);
 
   void On(std::string_view control, Event event, std::function<void()> handler) override;
   int LastKeyCode() override;
@@ -79,6 +86,7 @@ class QtToolkit final : public Toolkit {
   void SetHeight(std::string_view control, int value) override;
   int GetSliderPosition(std::string_view control) override;
   void SetSliderPosition(std::string_view control, int position) override;
+  void SetProgress(std::string_view control, int value, int maximum) override;
   int GetChecked(std::string_view control) override;
   void SetChecked(std::string_view control, int value) override;
   Bytes GetPicture(std::string_view control) override;
@@ -106,13 +114,14 @@ class QtToolkit final : public Toolkit {
   void AppendText(std::string_view control, std::string_view text) override;
   void ReplaceSelection(std::string_view control, std::string_view text) override;
   void SetTooltip(std::string_view control, std::string_view text) override;
-  Text BrowseFolder(std::string_view title) override;
+  Text BrowseFolder(std::string_view title, std::string_view startFolder) override;
   bool AskYesNo(std::string_view question) override;
 
   void LoadSecondWindow(std::string_view caption, int outerWidth, int outerHeight) override;
   bool IsSecondWindowOpen() override;
   void CloseSecondWindow() override;
   int ScreenWidth() override;
+  Area AvailableScreenArea() override;
 
  private:
   struct Entry {

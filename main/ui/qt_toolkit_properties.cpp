@@ -5,6 +5,7 @@
 
 #include "main/ui/check_box.h"
 #include "main/ui/picture_box.h"
+#include "main/ui/progress_bar.h"
 #include "main/ui/qt_text.h"
 #include "main/ui/qt_toolkit.h"
 #include "main/ui/slider.h"
@@ -141,6 +142,15 @@ void QtToolkit::SetSliderPosition(std::string_view control, int position) {
   });
 }
 
+void QtToolkit::SetProgress(std::string_view control, int value, int maximum) {
+  gate_.Call([&] {
+    if (auto* bar = FindAs<ProgressBar>(control)) {
+      bar->setRange(0, std::max(maximum, 0));
+      bar->setValue(std::clamp(value, 0, std::max(maximum, 0)));
+    }
+  });
+}
+
 int QtToolkit::GetChecked(std::string_view control) {
   return gate_.Call([&] {
     const CheckBox* box = FindAs<CheckBox>(control);
@@ -156,7 +166,7 @@ void QtToolkit::SetChecked(std::string_view control, int value) {
 
 Bytes QtToolkit::GetPicture(std::string_view control) {
   return gate_.Call([&]() -> Bytes {
-    if (control == kSecondWindow) return second_ ? second_->BackgroundPicture() : Bytes{};
+    if (control == kSecondWindow) return second_ ? second_->Picture() : Bytes{};
     const PictureBox* box = FindAs<PictureBox>(control);
     return box == nullptr ? Bytes{} : box->Picture();
   });
@@ -165,7 +175,7 @@ Bytes QtToolkit::GetPicture(std::string_view control) {
 void QtToolkit::SetPicture(std::string_view control, const Bytes& imageFile) {
   gate_.Call([&] {
     if (control == kSecondWindow) {
-      if (second_) second_->SetBackgroundPicture(imageFile);
+      if (second_) second_->SetPicture(imageFile);
     } else if (PictureBox* box = FindAs<PictureBox>(control)) {
       box->SetPicture(imageFile);
     }

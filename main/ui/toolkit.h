@@ -46,6 +46,16 @@ struct Point {
   int y = 0;
 };
 
+// A rectangle on the screen.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const Area&) const = default;
+};
+
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
@@ -73,6 +83,8 @@ class Toolkit {
   virtual void SetHeight(std::string_view control, int value) = 0;  // outer height for windows
   virtual int GetSliderPosition(std::string_view control) = 0;
   virtual void SetSliderPosition(std::string_view control, int position) = 0;
+  // A progress bar at value of maximum (a maximum of 0 shows an empty bar).
+  virtual void SetProgress(std::string_view control, int value, int maximum) = 0;
   virtual int GetChecked(std::string_view control) = 0;              // 1 or 0
   virtual void SetChecked(std::string_view control, int value) = 0;  // 1 ticks, else clears
   virtual Bytes GetPicture(std::string_view control) = 0;            // exactly the bytes set
@@ -116,8 +128,9 @@ class Toolkit {
   // selection, so the text is inserted there).
   virtual void ReplaceSelection(std::string_view control, std::string_view text) = 0;
   virtual void SetTooltip(std::string_view control, std::string_view text) = 0;
-  // Modal folder browser; the chosen folder's path, empty when cancelled.
-  virtual Text BrowseFolder(std::string_view title) = 0;
+  // Modal folder browser opened at startFolder; the chosen folder's path, empty when
+  // cancelled.
+  virtual Text BrowseFolder(std::string_view title, std::string_view startFolder) = 0;
   // Modal question over the main window with the buttons 是 and 否; true for 是.
   // Closing the box, or no open window to ask over, answers 否.
   virtual bool AskYesNo(std::string_view question) = 0;
@@ -131,6 +144,9 @@ class Toolkit {
   virtual void CloseSecondWindow() = 0;
   // Width of the primary screen in pixels.
   virtual int ScreenWidth() = 0;
+  // The part of the primary screen that windows may take (without the desktop's panels
+  // and docks); empty when there is no screen.
+  virtual Area AvailableScreenArea() = 0;
 };
 
 }  // namespace bj::ui

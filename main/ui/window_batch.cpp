@@ -2,6 +2,7 @@
 
 #include "engine/own_source_overwrite.h"
 #include "main/ui/job_settings_controls.h"
+#include "main/ui/main_window_layout.h"
 #include "main/ui/main_window_names.h"
 
 namespace bj::ui {
@@ -25,6 +26,7 @@ WindowBatch::WindowBatch(Toolkit& toolkit, engine::JobSettingsStore& settings,
       state_(state),
       autoScroll_(autoScroll),
       clock_(std::move(options.clock)),
+      progress_(std::move(options.progressClock)),
       resultBox_(toolkit),
       engine_(settings, resultBox_,
               {.workerPath = std::move(workerPath),
@@ -54,6 +56,15 @@ void WindowBatch::OnStartClicked() {
   if (state_.startRow.load() < 1) state_.startRow.store(1);
   options.firstRow = state_.startRow.load();
   listedRows_.store(static_cast<std::int32_t>(files.size()));
+  const auto rows =
+      std::max<std::int32_t>(static_cast<std::int32_t>(files.size()) - options.firstRow + 1, 0);
+  progress_.Start(rows);
+  shownFinished_ = 0;
+  toolkit_.SetProgress(names::kProgressBar, 0, rows);
+  toolkit_.SetText(names::kProgressLabel, "");
+  toolkit_.SetVisible(names::kProgressBar, true);
+  toolkit_.SetVisible(names::kProgressLabel, true);
+  toolkit_.SetText(kMainWindow, "0% - " + Text(MainWindowLayout().caption));
 
   toolkit_.SetEnabled(names::kPauseButton, true);
   toolkit_.SetVisible(names::kPreviewGroup, false);
@@ -71,8 +82,10 @@ void WindowBatch::OnPauseClicked() {
   if (toolkit_.GetText(names::kPauseButton) == kRunning) {
     toolkit_.SetText(names::kPauseButton, kPaused);
     engine_.Pause();
+    progress_.Pause();
   } else {
     toolkit_.SetText(names::kPauseButton, kRunning);
+    progress_.Resume();
     engine_.Resume();
   }
 }
@@ -94,6 +107,19 @@ void WindowBatch::RowFinished(const engine::RowResult& result, const engine::Bat
   state_.successCount.store(totals.converted);
   state_.failureCount.store(totals.failed);
   WriteStatus(result.row, result.message);
+  progress_.Finished(totals.finished);
+  ShowProgress(totals);
+}
+
+void WindowBatch::ShowProgress(const engine::BatchTotals& totals) {
+  const std::lock_guard<std::mutex> guard(progressLock_);
+  if (totals.finished < shownFinished_) return;  // a later count is already shown
+  shownFinished_ = totals.finished;
+  toolkit_.SetProgress(names::kProgressBar, totals.finished, totals.rows);
+  const auto remaining = progress_.Remaining();
+  toolkit_.SetText(names::kProgressLabel, remaining ? RemainingText(*remaining) : Text());
+  toolkit_.SetText(kMainWindow, IntToText(PercentDone(totals.finished, totals.rows)) + "% - " +
+                                    Text(MainWindowLayout().caption));
 }
 
 void WindowBatch::RowHandedOut(const engine::BatchTotals& totals) {
@@ -116,6 +142,10 @@ void WindowBatch::RestoreIdleControls() {
 
 void WindowBatch::BatchFinished(const engine::BatchSummary& summary) {
   RestoreIdleControls();
+  toolkit_.SetProgress(names::kProgressBar, summary.totals.finished, summary.totals.rows);
+  toolkit_.SetText(names::kProgressLabel,
+                   SummaryText(progress_.Elapsed(),
+                               summary.totals.convertedSourceBytes - summary.totals.outputBytes));
   toolkit_.SetText(kMainWindow, "图片批量处理      【" +
                                     engine::FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()) +
                                     "】处理成功：" + IntToText(summary.totals.converted) +

@@ -1,7 +1,10 @@
 // The window as the batch engine's front end: the start and pause buttons start and
 // hold a batch over the listed files with the settings of the controls, and what the
 // engine reports shows in the rows' status cells, on the start button and in the
-// window caption. The window closing ends the batch at once.
+// window caption; the progress bar below the list counts the finished files, the label
+// beside it says the time still to go and, at the end, how long the batch took and
+// what it saved, and the window's title carries the percentage while it runs. The
+// window closing ends the batch at once.
 #pragma once
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include "engine/date_time_format.h"
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/ui/batch_progress.h"
 #include "main/ui/batch_state.h"
 #include "main/ui/toolkit.h"
 #include "main/ui/window_result_box.h"
@@ -32,6 +36,8 @@ struct SummaryClock {
 struct WindowBatchOptions {
   SummaryClock clock;
   std::chrono::milliseconds workerTimeLimit = engine::kWorkerTimeLimit;
+  // The clock of the remaining time and of the batch's duration.
+  SteadyNow progressClock = std::chrono::steady_clock::now;
 };
 
 class WindowBatch : private engine::BatchObserver {
@@ -72,6 +78,7 @@ class WindowBatch : private engine::BatchObserver {
   void BatchFinished(const engine::BatchSummary& summary) override;
 
   void WriteStatus(std::int32_t row, std::string_view text);
+  void ShowProgress(const engine::BatchTotals& totals);
   void RestoreIdleControls();
 
   Toolkit& toolkit_;
@@ -82,6 +89,11 @@ class WindowBatch : private engine::BatchObserver {
   const SummaryClock clock_;
   // The rows of the whole list, which the start button's caption counts.
   std::atomic<std::int32_t> listedRows_{0};
+  BatchProgress progress_;
+  // Held while the progress is shown, so that rows finishing at once on several
+  // threads show their counts in order; never by the window thread.
+  std::mutex progressLock_;
+  std::int32_t shownFinished_ = 0;
   WindowResultBox resultBox_;
   engine::BatchEngine engine_;  // last: its threads end before what they report to
 };

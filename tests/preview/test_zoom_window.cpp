@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "main/preview/zoom.h"
@@ -25,17 +27,21 @@ class ZoomWindowTest : public PreviewWindowTest {
 
   Text ZoomFile() const { return folder_ + "zoom.jpg"; }
   QWidget* ZoomWindow() { return toolkit().SecondForm(); }
+  // The window shows the picture's size of client area where the screen's free area
+  // holds it, else as much as that area does.
   void ExpectLayout(int width, int height, std::int64_t size) {
     ASSERT_TRUE(toolkit().IsSecondWindowOpen());
     EXPECT_EQ(toolkit().GetText(ui::kSecondWindow), ZoomWindowCaption(width, height, size));
-    EXPECT_EQ(toolkit().GetTop(ui::kSecondWindow), 20);
-    EXPECT_EQ(toolkit().GetLeft(ui::kSecondWindow), ZoomWindowLeft(width, toolkit().ScreenWidth()));
-    // A frame is never narrower than its two borders, so a width of 0 reads back as
-    // just those.
-    EXPECT_EQ(toolkit().GetWidth(ui::kSecondWindow),
-              std::max(width, ui::kFrameLeft + ui::kFrameRight));
-    EXPECT_EQ(toolkit().GetHeight(ui::kSecondWindow), height + 28);
+    const ui::Area area = toolkit().AvailableScreenArea();
+    const int outerWidth = std::min(width + ui::kFrameLeft + ui::kFrameRight, area.width);
+    const int outerHeight = std::min(height + 28, area.height);
+    EXPECT_EQ(toolkit().GetWidth(ui::kSecondWindow), outerWidth);
+    EXPECT_EQ(toolkit().GetHeight(ui::kSecondWindow), outerHeight);
+    EXPECT_EQ(toolkit().GetTop(ui::kSecondWindow), std::min(20, area.height - outerHeight));
+    EXPECT_EQ(toolkit().GetLeft(ui::kSecondWindow),
+              std::min(ZoomWindowLeft(width, toolkit().ScreenWidth()), area.width - outerWidth));
   }
+  QScrollArea* PictureView() { return ZoomWindow()->findChild<QScrollArea*>(); }
 
   std::unique_ptr<Zoom> zoom_;
 };
@@ -53,6 +59,51 @@ TEST_F(ZoomWindowTest, TheSourcePictureOpensAtItsOwnSize) {
   EXPECT_TRUE(ZoomWindow()->isVisible());
   EXPECT_FALSE(ZoomWindow()->isModal());
   EXPECT_EQ(ZoomWindow()->parentWidget(), toolkit().MainForm());
+}
+
+// A picture larger than the screen opens in a window that the screen holds, with the
+// picture at 100 % behind scroll bars that reach all of it; Esc still closes it.
+TEST_F(ZoomWindowTest, APictureLargerThanTheScreenScrollsInAWindowThatFits) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const int width = available.width() + 300;
+  const int height = available.height() + 200;
+  const Text source = WritePng("large.png", width, height);
+  ListAndSelect(source);
+  Choose("查看图片");
+  ExpectLayout(width, height, FileSize(source));
+  QWidget* window = ZoomWindow();
+  const QRect frame(window->x(), window->y(), toolkit().GetWidth(ui::kSecondWindow),
+                    toolkit().GetHeight(ui::kSecondWindow));
+  EXPECT_TRUE(available.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+  QScrollArea* view = PictureView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->widget()->size(), QSize(width, height));  // not scaled
+  const QSize shown = view->viewport()->size();
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), width - shown.width());
+  EXPECT_EQ(view->verticalScrollBar()->maximum(), height - shown.height());
+  EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+
+  // The picture holds the window's focus (its arrow keys scroll); Esc goes on to close.
+  ASSERT_EQ(window->focusWidget(), view);
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(toolkit().IsSecondWindowOpen());
+  EXPECT_TRUE(toolkit().IsMainWindowOpen());
+}
+
+// A picture the screen holds shows whole, without scroll bars.
+TEST_F(ZoomWindowTest, APictureTheScreenHoldsShowsWithoutScrollBars) {
+  const Text png = WritePng("small.png", 35, 39);
+  ListAndSelect(png);
+  Choose("查看图片");
+  QScrollArea* view = PictureView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->widget()->size(), QSize(35, 39));
+  EXPECT_EQ(view->viewport()->size(), QSize(35, 39));
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ZoomWindowTest, AnEmptyPictureBoxGivesAnEmptyWindow) {

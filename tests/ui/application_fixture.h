@@ -50,11 +50,13 @@ class ApplicationTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  // Starts the program as its entry does; folder choices answer with chooserAnswer_.
-  void Start() {
+  // Starts the program as its entry does, opened with paths (a file manager's "Open
+  // with"); folder choices answer with chooserAnswer_.
+  void Start(const std::vector<Text>& paths = {}) {
     app_ = std::make_unique<Application>();
-    toolkit().SetFolderChooser([this](std::string_view) { return chooserAnswer_; });
-    app_->Open();
+    toolkit().SetFolderChooser(
+        [this](std::string_view, std::string_view) { return chooserAnswer_; });
+    app_->Open(paths);
   }
   // Closes the window as its close box would, and lets the program end.
   void Close() {

@@ -86,6 +86,11 @@ class BatchWindowTest : public ::testing::Test {
     return path;
   }
 
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   // A fake worker's script that logs its start and end and then runs `rest`.
   std::string Script(const std::string& name, const std::string& rest) {
     return WriteFile(name, "log " + LogPath() + "\n" + rest);

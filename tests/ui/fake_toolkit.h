@@ -61,6 +61,7 @@ class FakeToolkit : public ui::Toolkit {
   void SetHeight(std::string_view, int) override {}
   int GetSliderPosition(std::string_view) override { return 0; }
   void SetSliderPosition(std::string_view, int) override {}
+  void SetProgress(std::string_view, int, int) override {}
   int GetChecked(std::string_view control) override { return Get(checked_, control); }
   void SetChecked(std::string_view control, int value) override {
     Set(checked_, control, value == 1 ? 1 : 0);
@@ -120,9 +121,10 @@ class FakeToolkit : public ui::Toolkit {
     AppendText(control, text);
   }
   void SetTooltip(std::string_view, std::string_view) override {}
-  Text BrowseFolder(std::string_view title) override {
+  Text BrowseFolder(std::string_view title, std::string_view startFolder) override {
     std::lock_guard lock(mutex_);
     browseTitles_.push_back(Text(title));
+    browseStarts_.push_back(Text(startFolder));
     if (browseAnswers_.empty()) return {};
     Text answer = browseAnswers_.front();
     browseAnswers_.pop_front();
@@ -133,6 +135,7 @@ class FakeToolkit : public ui::Toolkit {
   bool IsSecondWindowOpen() override { return false; }
   void CloseSecondWindow() override {}
   int ScreenWidth() override { return 0; }
+  ui::Area AvailableScreenArea() override { return {}; }
 
   // Test side.
   void AnswerBrowser(Text folder) {
@@ -142,6 +145,10 @@ class FakeToolkit : public ui::Toolkit {
   std::vector<Text> BrowseTitles() {
     std::lock_guard lock(mutex_);
     return browseTitles_;
+  }
+  std::vector<Text> BrowseStarts() {
+    std::lock_guard lock(mutex_);
+    return browseStarts_;
   }
   std::vector<Row> Rows() {
     std::lock_guard lock(mutex_);
@@ -182,6 +189,7 @@ class FakeToolkit : public ui::Toolkit {
   std::vector<Row> rows_;
   std::deque<Text> browseAnswers_;
   std::vector<Text> browseTitles_;
+  std::vector<Text> browseStarts_;
   int rowsAddedWhileShown_ = 0;
   int rowsAddedWhileStartEnabled_ = 0;
   int rowsAddedUnderOtherCaption_ = 0;

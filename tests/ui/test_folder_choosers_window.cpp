@@ -34,8 +34,9 @@ class ChoosersWindowTest : public ::testing::Test {
     choosers_.emplace(toolkit(), settings_, files_);
     toolkit().On("按钮图片目录", ui::Event::Clicked, [this] { choosers_->ChoosePictureFolder(); });
     toolkit().On("按钮保存目录", ui::Event::Clicked, [this] { choosers_->ChooseSaveFolder(); });
-    toolkit().SetFolderChooser([this](std::string_view title) {
+    toolkit().SetFolderChooser([this](std::string_view title, std::string_view startFolder) {
       titles_.push_back(Text(title));
+      startFolders_.push_back(Text(startFolder));
       return answer_;
     });
     window_.Open();
@@ -74,6 +75,7 @@ class ChoosersWindowTest : public ::testing::Test {
   std::string root_;
   Text answer_;
   std::vector<Text> titles_;
+  std::vector<Text> startFolders_;
   engine::JobSettingsStore settings_;
   engine::FileList files_;
   BatchState state_;
@@ -126,6 +128,79 @@ TEST_F(ChoosersWindowTest, CancelledSaveBrowserLeavesASlash) {
   EXPECT_EQ(toolkit().GetText("编辑框保存目录"), "/");
   EXPECT_EQ(settings_.Snapshot().saveFolder, "/");
 }
+
+enum class BoxHolds { kExistingFolder, kMissingFolder, kAFile, kNothing };
+
+struct StartCase {
+  const char* name;
+  const char* button;
+  const char* box;
+  BoxHolds holds;
+  bool opensAtTheBox;  // else at home
+};
+
+class BrowserStartTest : public ChoosersWindowTest,
+                         public ::testing::WithParamInterface<StartCase> {
+ protected:
+  void SetUp() override {
+    ChoosersWindowTest::SetUp();
+    if (const char* home = std::getenv("HOME")) savedHome_ = home;
+    home_ = MakeFolder("home", 0);
+    ::setenv("HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedHome_) {
+      ::setenv("HOME", savedHome_->c_str(), 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    ChoosersWindowTest::TearDown();
+  }
+
+  std::optional<std::string> savedHome_;
+  std::string home_;
+};
+
+// Each browser opens where the user already is: the folder in the box beside its
+// button when that is a folder, otherwise the home folder.
+TEST_P(BrowserStartTest, OpensAtTheBoxFolderWhenItExistsElseAtHome) {
+  const StartCase& c = GetParam();
+  Text inBox;
+  switch (c.holds) {
+    case BoxHolds::kExistingFolder:
+      inBox = MakeFolder("where", 0) + "/";
+      break;
+    case BoxHolds::kMissingFolder:
+      inBox = root_ + "/gone/";
+      break;
+    case BoxHolds::kAFile:
+      Touch("file.jpg");
+      inBox = root_ + "/file.jpg";
+      break;
+    case BoxHolds::kNothing:
+      break;
+  }
+  toolkit().SetText(c.box, inBox);
+  answer_ = MakeFolder("answer", 1);
+  Click(c.button);
+  PumpUntilListed();
+  ASSERT_EQ(startFolders_.size(), 1u);
+  EXPECT_EQ(startFolders_[0], c.opensAtTheBox ? inBox : home_ + "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BrowserStartTest,
+    ::testing::Values(
+        StartCase{"PictureFolder", "按钮图片目录", "编辑框图片目录", BoxHolds::kExistingFolder,
+                  true},
+        StartCase{"PictureMissing", "按钮图片目录", "编辑框图片目录", BoxHolds::kMissingFolder,
+                  false},
+        StartCase{"PictureFile", "按钮图片目录", "编辑框图片目录", BoxHolds::kAFile, false},
+        StartCase{"PictureEmpty", "按钮图片目录", "编辑框图片目录", BoxHolds::kNothing, false},
+        StartCase{"SaveFolder", "按钮保存目录", "编辑框保存目录", BoxHolds::kExistingFolder, true},
+        StartCase{"SaveMissing", "按钮保存目录", "编辑框保存目录", BoxHolds::kMissingFolder, false},
+        StartCase{"SaveEmpty", "按钮保存目录", "编辑框保存目录", BoxHolds::kNothing, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ChoosersWindowTest, WindowClosingDuringAFillingEndsTheListThread) {
   answer_ = MakeFolder("many", 3000);

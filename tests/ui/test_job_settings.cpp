@@ -22,6 +22,8 @@ void ShowSettings(ui::Toolkit& window, const JobSettings& s) {
   window.SetText("编辑框图像质量", IntToText(s.quality));
   window.SetText("编辑框最大高度", IntToText(s.maxHeight));
   window.SetText("编辑框最大宽度", IntToText(s.maxWidth));
+  window.SetChecked("选择框保留照片信息", s.keepMetadata ? 1 : 0);
+  window.SetChecked("选择框保留原图", s.keepLarger ? 1 : 0);
 }
 
 TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
@@ -34,6 +36,8 @@ TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
   window.SetText("编辑框图像质量", "150");
   window.SetText("编辑框最大高度", "-4");
   window.SetText("编辑框最大宽度", "800px");
+  window.SetChecked("选择框保留照片信息", 1);
+  window.SetChecked("选择框保留原图", 0);
   JobSettingsStore store;
   ReadJobSettings(window, store);
   const JobSettings read = store.Snapshot();
@@ -46,6 +50,8 @@ TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
   EXPECT_EQ(read.quality, 150);
   EXPECT_EQ(read.maxHeight, -4);
   EXPECT_EQ(read.maxWidth, 800);
+  EXPECT_TRUE(read.keepMetadata);
+  EXPECT_FALSE(read.keepLarger);
 }
 
 struct MinimumCase {
@@ -74,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Minimums, SizeFilterTest,
 
 TEST(JobSettingsStore, UpdateChangesOnlyTheFieldsItAssigns) {
   testing::FakeToolkit window;
-  ShowSettings(window, JobSettings{"/a/", "/b/", true, true, 5, true, 70, 600, 800});
+  ShowSettings(window, JobSettings{"/a/", "/b/", true, true, 5, true, 70, 600, 800, true, true});
   JobSettingsStore store;
   ReadJobSettings(window, store);
   store.Update([](JobSettings& s) { s.quality = 33; });
-  EXPECT_EQ(store.Snapshot(), (JobSettings{"/a/", "/b/", true, true, 5, true, 33, 600, 800}));
+  EXPECT_EQ(store.Snapshot(),
+            (JobSettings{"/a/", "/b/", true, true, 5, true, 33, 600, 800, true, true}));
 }
 
 // Settings stay live while a batch runs: the window thread keeps reading the controls

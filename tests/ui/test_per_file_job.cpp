@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
 
@@ -192,6 +193,59 @@ TEST_F(PerFileJobTest, WorkersAreNotHeldToTheProgramsProcessor) {
   ASSERT_EQ(LogLines().size(), 2u);
   EXPECT_EQ(LogLines()[0], "start 1 " + std::to_string(CPU_COUNT(&before)));
 }
+
+struct PhotoChoiceCase {
+  const char* name;
+  bool keepMetadata;
+  bool keepLarger;
+  bool originalKept;  // the row says so
+  bool carriesXmp;    // the converted output
+};
+
+class PhotoChoiceTest : public BatchWindowTest,
+                        public ::testing::WithParamInterface<PhotoChoiceCase> {};
+
+// The two check boxes travel with the job to the real worker: a small JPEG that
+// quality 95 would only make larger, carrying an XMP segment.
+TEST_P(PhotoChoiceTest, TheCheckBoxesReachTheWorker) {
+  MakeEngine(kRealWorker);
+  QImage picture(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "JPEG", 20));
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  const std::string payload = xmp + '\0' + "<x:xmpmeta/>";
+  const std::string segment = std::string("\xFF\xE1") + char((payload.size() + 2) >> 8) +
+                              char((payload.size() + 2) & 0xFF) + payload;
+  const std::string source =
+      WriteFile("small.jpg", jpeg.left(2).toStdString() + segment + jpeg.mid(2).toStdString());
+  SetRows({source});
+  toolkit().SetText(names::kQualityBox, "95");
+  toolkit().SetChecked(names::kKeepMetadataCheckBox, GetParam().keepMetadata ? 1 : 0);
+  toolkit().SetChecked(names::kKeepLargerCheckBox, GetParam().keepLarger ? 1 : 0);
+  RunBatch();
+
+  const Text status = Status(1);
+  const Text kept = "（原图更小，已保留）";
+  EXPECT_EQ(status.rfind("    处理成功！", 0), 0u) << status;
+  EXPECT_EQ(status.size() > kept.size() && status.ends_with(kept), GetParam().originalKept)
+      << status;
+  EXPECT_EQ(state_.successCount.load(), 1);
+  if (!GetParam().originalKept) {
+    const std::string written = ReadBytes(root_ + "/out/small.jpg");
+    EXPECT_EQ(written.find(xmp) != std::string::npos, GetParam().carriesXmp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, PhotoChoiceTest,
+    ::testing::Values(PhotoChoiceCase{"LargerWritten", false, false, false, false},
+                      PhotoChoiceCase{"InformationKept", true, false, false, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct ScrollCase {
   const char* name;

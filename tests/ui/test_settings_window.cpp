@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kCheckBoxes[] = {"选择框1", "选择框保持宽高比例", "选择框修改尺寸"};
+constexpr std::string_view kCheckBoxes[] = {"选择框1", "选择框保持宽高比例", "选择框修改尺寸",
+                                            "选择框保留照片信息", "选择框保留原图"};
 constexpr std::string_view kEditBoxes[] = {
     "编辑框2",        "编辑框1",        "编辑框文件大小", "编辑框线程",     "编辑框图像质量",
     "编辑框最大高度", "编辑框最大宽度", "编辑框保存目录", "编辑框图片目录",
@@ -101,7 +102,7 @@ TEST_F(SettingsWindow, FindsTheLayoutsControlsInOrder) {
   const std::vector<Text> edits = window.toolkit().FindControls(kKindEditBox);
   EXPECT_EQ(checks, std::vector<Text>(std::begin(kCheckBoxes), std::end(kCheckBoxes)));
   EXPECT_EQ(edits, std::vector<Text>(std::begin(kEditBoxes), std::end(kEditBoxes)));
-  EXPECT_EQ(LoadCheckBoxSettings(window.toolkit(), path_), 3);
+  EXPECT_EQ(LoadCheckBoxSettings(window.toolkit(), path_), 5);
   EXPECT_EQ(LoadEditBoxSettings(window.toolkit(), path_), 9);
 }
 
@@ -114,6 +115,8 @@ TEST_F(SettingsWindow, FirstRunWritesTheLayoutDefaultsAndTheChosenFolder) {
             "[选择框]\n"
             "选择框保持宽高比例=真\n"
             "选择框修改尺寸=假\n"
+            "选择框保留照片信息=假\n"
+            "选择框保留原图=真\n"
             "[编辑框]\n"
             "编辑框2=\n"
             "编辑框文件大小=1\n"
@@ -134,6 +137,8 @@ TEST_F(SettingsWindow, StartWithoutAFileKeepsDefaultsAndRunsNoHandler) {
   EXPECT_EQ(t.GetChecked("选择框保持宽高比例"), 1);
   EXPECT_EQ(t.GetChecked("选择框修改尺寸"), 0);
   EXPECT_EQ(t.GetChecked("选择框1"), 0);
+  EXPECT_EQ(t.GetChecked("选择框保留照片信息"), 0);
+  EXPECT_EQ(t.GetChecked("选择框保留原图"), 1);
   EXPECT_EQ(t.GetText("编辑框线程"), "1");
   EXPECT_EQ(t.GetText("编辑框图像质量"), "60");
   EXPECT_EQ(t.GetText("编辑框最大宽度"), "600");
@@ -146,6 +151,8 @@ TEST_F(SettingsWindow, RestartRestoresTheWindowWithOneTextEventPerBox) {
     first.toolkit().SetText("编辑框图像质量", "75");
     first.toolkit().AppendText("编辑框2", "3|结果\r\n");
     first.toolkit().SetChecked("选择框修改尺寸", 1);
+    first.toolkit().SetChecked("选择框保留照片信息", 1);
+    first.toolkit().SetChecked("选择框保留原图", 0);
     Close(first);
   }
   CountedWindow second;
@@ -154,6 +161,8 @@ TEST_F(SettingsWindow, RestartRestoresTheWindowWithOneTextEventPerBox) {
   EXPECT_EQ(t.GetText("编辑框图像质量"), "75");
   EXPECT_EQ(t.GetText("编辑框2"), "3|结果\r\n");
   EXPECT_EQ(t.GetChecked("选择框修改尺寸"), 1);
+  EXPECT_EQ(t.GetChecked("选择框保留照片信息"), 1);
+  EXPECT_EQ(t.GetChecked("选择框保留原图"), 0);
   // The restored box is ticked, yet the boxes that follow it only from its first click
   // on are still enabled.
   EXPECT_TRUE(t.IsEnabled("编辑框最大宽度"));

@@ -251,8 +251,7 @@ TEST_F(ToolkitControlsTest, VisibleAndEnabledAreTheControlsOwnStates) {
 
 TEST_F(ToolkitControlsTest, FindControlsGivesKindsInLayoutOrder) {
   EXPECT_EQ(toolkit_.FindControls(kKindCheckBox), (std::vector<Text>{"选择框甲", "选择框乙"}));
-  EXPECT_EQ(toolkit_.FindControls(kKindEditBox),
-            (std::vector<Text>{"整数框", "文字框", "结果框"}));
+  EXPECT_EQ(toolkit_.FindControls(kKindEditBox), (std::vector<Text>{"整数框", "文字框", "结果框"}));
   EXPECT_TRUE(toolkit_.FindControls("按钮").empty());
 }
 
@@ -291,14 +290,17 @@ TEST_F(ToolkitControlsTest, MousePositionIsThePointersScreenPosition) {
 
 TEST_F(ToolkitControlsTest, FolderBrowserAsksTheChooserWithItsTitle) {
   Text askedTitle;
-  toolkit_.SetFolderChooser([&](std::string_view title) {
+  Text askedStart;
+  toolkit_.SetFolderChooser([&](std::string_view title, std::string_view startFolder) {
     askedTitle = Text(title);
+    askedStart = Text(startFolder);
     return Text("/照片");
   });
-  EXPECT_EQ(toolkit_.BrowseFolder("选择图片目录"), "/照片");
+  EXPECT_EQ(toolkit_.BrowseFolder("选择图片目录", "/家/"), "/照片");
   EXPECT_EQ(askedTitle, "选择图片目录");
-  toolkit_.SetFolderChooser([](std::string_view) { return Text(); });
-  EXPECT_EQ(toolkit_.BrowseFolder("选择保存目录"), "");
+  EXPECT_EQ(askedStart, "/家/");
+  toolkit_.SetFolderChooser([](std::string_view, std::string_view) { return Text(); });
+  EXPECT_EQ(toolkit_.BrowseFolder("选择保存目录", ""), "");
 }
 
 TEST_F(ToolkitControlsTest, SecondWindowLoadsRunsItsCreatedHandlerAndClosesWithEscape) {
@@ -341,7 +343,7 @@ TEST_F(ToolkitControlsTest, ClosingTheMainWindowRunsItsHandlerWhileControlsStill
   EXPECT_EQ(toolkit_.GetText("文字框"), "");
   EXPECT_EQ(toolkit_.AppendRow("列表", "1"), -1);
   EXPECT_EQ(toolkit_.GetCurrentRow("列表"), -1);
-  EXPECT_EQ(toolkit_.BrowseFolder("x"), "");
+  EXPECT_EQ(toolkit_.BrowseFolder("x", ""), "");
 }
 
 }  // namespace
