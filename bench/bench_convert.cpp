@@ -32,7 +32,7 @@
 #include "bench/camera_photo.h"
 #include "imaging/convert.h"
 #include "platform/file.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "worker/job_protocol.h"
 #include "worker/worker_environment.h"
 
@@ -219,11 +219,11 @@ Bytes TurnedAdobeRgb(const Bytes& jpeg) {
   std::size_t header = 2;
   if (jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) header += 2 + (jpeg[4] << 8 | jpeg[5]);
   Bytes out(jpeg.begin(), jpeg.begin() + static_cast<long>(header));
-  AppendMarker(out, 0xE1, photo_fixtures::MakeExif(6));
+  AppendMarker(out, 0xE1, picture_writers::MakeExif(6));
   static const char kIccSignature[] = "ICC_PROFILE";
   Bytes icc(kIccSignature, kIccSignature + sizeof kIccSignature);
   icc.insert(icc.end(), {1, 1});
-  const Bytes profile = photo_fixtures::AdobeRgbProfile();
+  const Bytes profile = picture_writers::AdobeRgbProfile();
   icc.insert(icc.end(), profile.begin(), profile.end());
   AppendMarker(out, 0xE2, icc);
   out.insert(out.end(), jpeg.begin() + static_cast<long>(header), jpeg.end());

@@ -8,7 +8,7 @@
 #include "imaging/picture.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
-#include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bench {
 
@@ -49,11 +49,11 @@ std::optional<Raster> CameraPixels(const std::string& photo, int width, int heig
 }
 
 Bytes CameraJpeg(const Raster& rgb, int quality, bool progressive) {
-  return convert_fixtures::EncodeJpeg(rgb.pixels, rgb.width, rgb.height, 3, quality, progressive);
+  return picture_writers::EncodeJpeg(rgb.pixels, rgb.width, rgb.height, 3, quality, progressive);
 }
 
 Bytes CameraPng(const Raster& rgb) {
-  return convert_fixtures::EncodePng(rgb.pixels, rgb.width, rgb.height, 3);
+  return picture_writers::EncodePng(rgb.pixels, rgb.width, rgb.height, 3);
 }
 
 }  // namespace bench

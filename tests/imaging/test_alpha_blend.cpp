@@ -4,7 +4,7 @@
 
 #include "imaging/alpha_blend.h"
 #include "imaging/png_reader.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The conversion's blend is the picture loader's: a PNG with transparent, half and
 // opaque areas shows as the loader draws it.
 TEST(AlphaBlend, SameAsThePictureLoader) {
-  const photo_fixtures::Bytes png = photo_fixtures::MakeRgbaPng(
-      {200, 40, 10, 0, 200, 40, 10, 128, 200, 40, 10, 255, 0, 90, 250, 77});
+  const picture_writers::Bytes png = picture_writers::MakeRgbaPng(
+      4, 1, {200, 40, 10, 0, 200, 40, 10, 128, 200, 40, 10, 255, 0, 90, 250, 77});
   const auto shown = DecodePng(png, PngUse::Display);
   const auto stored = DecodePng(png, PngUse::KeepAlpha);
   ASSERT_TRUE(shown);

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "imaging/bmp_reader.h"
-#include "tests/imaging/picture_fixtures.h"
+#include "platform/text.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using picture_fixtures::BmpForm;
-using picture_fixtures::Indexed;
-using picture_fixtures::MakeBmp;
-using picture_fixtures::Pattern;
-using picture_fixtures::Rgb;
+using picture_writers::BmpForm;
+using picture_writers::Indexed;
+using picture_writers::MakeBmp;
+using picture_writers::Pattern;
+using picture_writers::Rgb;
 
 void ExpectPicture(const Raster& raster, const Indexed& picture) {
   ASSERT_EQ(raster.width, picture.width);
@@ -67,12 +68,12 @@ TEST(BmpReader, BitmapArrayGivesItsFirstBitmap) {
   const Indexed picture = Pattern(9, 5, 8);
   const Bytes bitmap = MakeBmp(picture, {24, 0});
   Bytes array{'B', 'A'};
-  picture_fixtures::Put32(array, static_cast<std::uint32_t>(14 + bitmap.size()));
-  picture_fixtures::Put32(array, 0);  // no next element
-  picture_fixtures::Put32(array, 0);
+  picture_writers::Put32(array, static_cast<std::uint32_t>(14 + bitmap.size()));
+  picture_writers::Put32(array, 0);  // no next element
+  picture_writers::Put32(array, 0);
   array.insert(array.end(), bitmap.begin(), bitmap.end());
   // The element's pixel offset counts from the start of the whole file.
-  picture_fixtures::Set32(array, 14 + 10, static_cast<std::uint32_t>(14 + 14 + 40));
+  picture_writers::Set32(array, 14 + 10, static_cast<std::uint32_t>(14 + 14 + 40));
   const auto raster = DecodeBmp(array);
   ASSERT_TRUE(raster);
   ExpectPicture(*raster, picture);
@@ -110,7 +111,7 @@ class BmpHostileHeaders : public ::testing::TestWithParam<HeaderPatch> {};
 
 TEST_P(BmpHostileHeaders, AreRefusedWithoutAllocating) {
   Bytes file = MakeBmp(Pattern(9, 5, 8), {24, 0});
-  picture_fixtures::Set32(file, GetParam().at, GetParam().value);
+  picture_writers::Set32(file, GetParam().at, GetParam().value);
   EXPECT_FALSE(DecodeBmp(file));
 }
 

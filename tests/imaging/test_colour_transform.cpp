@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "imaging/colour_transform.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using Bytes = photo_fixtures::Bytes;
+using Bytes = picture_writers::Bytes;
 using Pixels = std::vector<std::uint8_t>;
 
 Pixels Convert(const ColourTransform& transform, const Pixels& in) {
@@ -27,7 +27,7 @@ void ExpectNear(const Pixels& got, const Pixels& want, int tolerance) {
 }
 
 Bytes GreyProfile(const cmsToneCurve* curve) {
-  return photo_fixtures::SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+  return picture_writers::SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
 }
 
 Bytes SrgbCurveGreyProfile() {
@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UntouchedCase{"UntaggedRgb", SourceColours::kRgb, {}},
         UntouchedCase{"UntaggedGrey", SourceColours::kGrey, {}},
-        UntouchedCase{"SrgbProfile", SourceColours::kRgb, photo_fixtures::SrgbProfile()},
+        UntouchedCase{"SrgbProfile", SourceColours::kRgb, picture_writers::SrgbProfile()},
         UntouchedCase{"GreyWithSrgbCurve", SourceColours::kGrey, SrgbCurveGreyProfile()},
         UntouchedCase{"ProfileLittleCmsRefuses", SourceColours::kRgb, Bytes(600, 0x41)},
         UntouchedCase{"ProfileCutShort", SourceColours::kRgb,
-                      CutShort(photo_fixtures::AdobeRgbProfile())},
+                      CutShort(picture_writers::AdobeRgbProfile())},
         UntouchedCase{"GreyProfileOnRgbRows", SourceColours::kRgb,
-                      photo_fixtures::LinearGreyProfile()},
+                      picture_writers::LinearGreyProfile()},
         UntouchedCase{"RgbProfileOnGreyRows", SourceColours::kGrey,
-                      photo_fixtures::AdobeRgbProfile()}),
+                      picture_writers::AdobeRgbProfile()}),
     [](const testing::TestParamInfo<UntouchedCase>& param) { return param.param.name; });
 
 // Adobe RGB numbers shown as sRGB look washed out: converted, a muted green gets
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 // values from the two spaces' published primaries and curves.
 TEST(ColourTransform, AdobeRgbBecomesSrgb) {
   const auto transform =
-      ColourTransform::ToSrgb(SourceColours::kRgb, photo_fixtures::AdobeRgbProfile());
+      ColourTransform::ToSrgb(SourceColours::kRgb, picture_writers::AdobeRgbProfile());
   ASSERT_NE(transform, nullptr);
   EXPECT_EQ(transform->inChannels(), 3);
   EXPECT_EQ(transform->outChannels(), 3);
@@ -88,7 +88,7 @@ TEST(ColourTransform, AdobeRgbBecomesSrgb) {
 
 TEST(ColourTransform, RowsConvertInPlace) {
   const auto transform =
-      ColourTransform::ToSrgb(SourceColours::kRgb, photo_fixtures::AdobeRgbProfile());
+      ColourTransform::ToSrgb(SourceColours::kRgb, picture_writers::AdobeRgbProfile());
   ASSERT_NE(transform, nullptr);
   Pixels row;
   for (int i = 0; i < 300; ++i) row.push_back(static_cast<std::uint8_t>(i * 37));
@@ -100,7 +100,7 @@ TEST(ColourTransform, RowsConvertInPlace) {
 // Grey maps to grey: a grey stored linearly (half the light at 128) is sRGB's 188.
 TEST(ColourTransform, GreyProfileMapsToGrey) {
   const auto transform =
-      ColourTransform::ToSrgb(SourceColours::kGrey, photo_fixtures::LinearGreyProfile());
+      ColourTransform::ToSrgb(SourceColours::kGrey, picture_writers::LinearGreyProfile());
   ASSERT_NE(transform, nullptr);
   EXPECT_EQ(transform->inChannels(), 1);
   EXPECT_EQ(transform->outChannels(), 1);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The test profile prints red and blue exchanged: cyan ink shows as yellow only when the
 // profile, not the plain arithmetic, is used.
 TEST(ColourTransform, CmykThroughItsProfile) {
-  const Bytes profile = photo_fixtures::SwappedInksCmykProfile();
+  const Bytes profile = picture_writers::SwappedInksCmykProfile();
   const auto transform = ColourTransform::ToSrgb(SourceColours::kCmyk, profile);
   ASSERT_NE(transform, nullptr);
   ExpectNear(Convert(*transform, {255, 0, 0, 0, 0, 0, 0, 0}), {255, 255, 0, 255, 255, 255}, 6);
@@ -157,7 +157,7 @@ TEST(ColourTransform, CmykThroughItsProfile) {
 }
 
 TEST(ColourTransform, CmykWithAProfileThatDoesNotFitTakesThePlainWay) {
-  for (const Bytes& profile : {photo_fixtures::AdobeRgbProfile(), Bytes(300, 7)}) {
+  for (const Bytes& profile : {picture_writers::AdobeRgbProfile(), Bytes(300, 7)}) {
     const auto transform = ColourTransform::ToSrgb(SourceColours::kCmyk, profile);
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(Convert(*transform, {255, 0, 0, 0}), (Pixels{0, 255, 255}));

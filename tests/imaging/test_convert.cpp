@@ -12,12 +12,12 @@
 #include "imaging/convert.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
-#include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using namespace convert_fixtures;
+using namespace picture_writers;
 
 constexpr int kWidth = 35;  // not multiples of the 8 x 8 (or 16 x 16) JPEG blocks
 constexpr int kHeight = 39;
@@ -278,11 +278,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"JpegNamedPng", "picture.png", [] { return MakeJpeg(kWidth, kHeight, 3); }},
         SourceCase{"ProgressiveJpeg", "picture.jpg",
                    [] { return MakeJpeg(kWidth, kHeight, 3, 95, true); }},
-        SourceCase{"Bmp24NamedPng", "picture.png", [] { return MakeBmp(kWidth, kHeight, 24); }},
-        SourceCase{"Bmp8", "picture.bmp", [] { return MakeBmp(kWidth, kHeight, 8); }},
+        SourceCase{"Bmp24NamedPng", "picture.png",
+                   [] { return MakeBmp(Quadrants(kWidth, kHeight), {24}); }},
+        SourceCase{"Bmp8", "picture.bmp", [] { return MakeBmp(Quadrants(kWidth, kHeight), {8}); }},
         SourceCase{"Png16", "picture.png", [] { return MakePng(kWidth, kHeight, 3, 16); }},
         SourceCase{"Tiff", "picture.tif", MakeTiff},
-        SourceCase{"Pcx24", "picture.pcx", [] { return MakePcx(kWidth, kHeight, 8, 3); }},
+        SourceCase{"Pcx24", "picture.pcx",
+                   [] { return MakePcx(Quadrants(kWidth, kHeight), "rgb24"); }},
         // Cameras pad between header segments, and some encoders before the end marker.
         SourceCase{"JpegPaddedBetweenSegments", "picture.jpg", JpegPaddedBetweenSegments},
         SourceCase{"ProgressiveJpegPaddedBeforeItsEnd", "picture.jpg",
@@ -341,13 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Empty", [] { return Bytes{}; }},
         FailureCase{"Text", [] { return TextBytes("just some words, no picture at all\n"); }},
         FailureCase{"JpegCutInHeader", [] { return Cut(MakeJpeg(kWidth, kHeight, 3), 40); }},
-        FailureCase{"BmpCutInHeader", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 30); }},
+        FailureCase{"BmpCutInHeader",
+                    [] { return Cut(MakeBmp(Quadrants(kWidth, kHeight), {24}), 30); }},
         FailureCase{"PngCutInHeader", [] { return Cut(MakePng(kWidth, kHeight, 3), 20); }},
         FailureCase{"TiffCutInHeader", [] { return Cut(MakeTiff(), 6); }},
-        FailureCase{"PcxCutInHeader", [] { return Cut(MakePcx(kWidth, kHeight, 8, 3), 60); }},
-        FailureCase{"BmpWithoutPixels", [] { return Cut(MakeBmp(kWidth, kHeight, 24), 54); }},
-        FailureCase{"PcxOneBitPerPixel", [] { return MakePcx(kWidth, kHeight, 1, 1); }},
-        FailureCase{"PcxOnePixelWide", [] { return MakePcx(1, kHeight, 8, 3); }},
+        FailureCase{"PcxCutInHeader",
+                    [] { return Cut(MakePcx(Quadrants(kWidth, kHeight), "rgb24"), 60); }},
+        FailureCase{"BmpWithoutPixels",
+                    [] { return Cut(MakeBmp(Quadrants(kWidth, kHeight), {24}), 54); }},
+        FailureCase{"PcxOneBitPerPixel",
+                    [] { return MakePcx(Pattern(kWidth, kHeight, 2), "mono"); }},
+        FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }},
         FailureCase{"JpegClaimingHugeSize", MakeJpegClaimingHugeSize},
         FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
     [](const auto& param) { return std::string(param.param.name); });

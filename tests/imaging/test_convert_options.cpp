@@ -8,14 +8,13 @@
 #include "imaging/convert.h"
 #include "imaging/photo_segments.h"
 #include "platform/file.h"
-#include "tests/imaging/convert_fixtures.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace bj::imaging {
 namespace {
 
-using photo_fixtures::Marker;
+using picture_writers::Marker;
 
 const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
 const std::string kIptc = "8BIM\x04\x04 caption";
@@ -24,11 +23,11 @@ const std::string kIptc = "8BIM\x04\x04 caption";
 // and the profile given.
 Bytes CameraJpeg(const Bytes& icc) {
   const std::vector<Marker> markers = {
-      {JPEG_APP0 + 1, photo_fixtures::MakeExif(6, 3000)},
-      {JPEG_APP0 + 1, photo_fixtures::XmpSegment(kXmp)},
-      {JPEG_APP0 + 13, photo_fixtures::IptcSegment(kIptc)},
+      {JPEG_APP0 + 1, picture_writers::MakeExif(6, 3000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment(kXmp)},
+      {JPEG_APP0 + 13, picture_writers::IptcSegment(kIptc)},
   };
-  return photo_fixtures::MakeJpeg(24, 16, 3, {90, 140, 200}, markers, icc);
+  return picture_writers::MakeSolidJpeg(24, 16, 3, {90, 140, 200}, markers, icc);
 }
 
 struct MetadataCase {
@@ -44,15 +43,15 @@ TEST_P(KeepMetadata, CarriesTheSourcesInformationMarkedUpright) {
   Bytes jpeg;
   ASSERT_EQ(ConvertToJpeg(source, jpeg, false, 80, true, 0, {.keepMetadata = true}), kConvertOk);
   const PhotoSegments kept = ReadPhotoSegments(jpeg);
-  const auto exif = photo_fixtures::ReadExif(kept.exif);
+  const auto exif = picture_writers::ReadExif(kept.exif);
   EXPECT_EQ(exif.orientation, 1);
-  EXPECT_EQ(exif.make, photo_fixtures::kCameraMake);
+  EXPECT_EQ(exif.make, picture_writers::kCameraMake);
   EXPECT_EQ(exif.thumbnailBytes, 0u);
-  EXPECT_EQ(kept.xmp, photo_fixtures::XmpSegment(kXmp));
-  EXPECT_EQ(kept.iptc, std::vector<Bytes>{photo_fixtures::IptcSegment(kIptc)});
+  EXPECT_EQ(kept.xmp, picture_writers::XmpSegment(kXmp));
+  EXPECT_EQ(kept.iptc, std::vector<Bytes>{picture_writers::IptcSegment(kIptc)});
   EXPECT_EQ(kept.icc, GetParam().profileKept ? GetParam().profile() : Bytes{});
   // The pixels are upright: the stored 24 x 16 comes out 16 x 24.
-  const auto out = convert_fixtures::DecodeRgb(jpeg);
+  const auto out = picture_writers::DecodeRgb(jpeg);
   EXPECT_EQ(out.width, 16);
   EXPECT_EQ(out.height, 24);
 }
@@ -61,7 +60,7 @@ TEST_P(KeepMetadata, ByDefaultNothingButTheJfifHeader) {
   Bytes jpeg;
   ASSERT_EQ(ConvertToJpeg(CameraJpeg(GetParam().profile()), jpeg, false, 80, true, 0), kConvertOk);
   EXPECT_TRUE(ReadPhotoSegments(jpeg).empty());
-  for (const Marker& marker : photo_fixtures::ListMarkers(jpeg)) {
+  for (const Marker& marker : picture_writers::ListMarkers(jpeg)) {
     EXPECT_TRUE(marker.code == JPEG_APP0 || marker.code < JPEG_APP0 || marker.code > JPEG_APP0 + 15)
         << "marker " << marker.code;
   }
@@ -69,19 +68,19 @@ TEST_P(KeepMetadata, ByDefaultNothingButTheJfifHeader) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, KeepMetadata,
                          testing::Values(MetadataCase{"None", [] { return Bytes{}; }, false},
-                                         MetadataCase{"Srgb", photo_fixtures::SrgbProfile, true},
-                                         MetadataCase{"AdobeRgb", photo_fixtures::AdobeRgbProfile,
+                                         MetadataCase{"Srgb", picture_writers::SrgbProfile, true},
+                                         MetadataCase{"AdobeRgb", picture_writers::AdobeRgbProfile,
                                                       false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---- keep the original when the conversion would be larger ----
 
 const Bytes& SmallJpeg() {
-  static const Bytes bytes = convert_fixtures::MakeDetailedJpeg(120, 80, 20);
+  static const Bytes bytes = picture_writers::MakeDetailedJpeg(120, 80, 20);
   return bytes;
 }
 const Bytes& LargeJpeg() {
-  static const Bytes bytes = convert_fixtures::MakeDetailedJpeg(120, 80, 100);
+  static const Bytes bytes = picture_writers::MakeDetailedJpeg(120, 80, 100);
   return bytes;
 }
 
@@ -127,7 +126,7 @@ TEST_F(KeepLarger, AJpegThatShrinksIsConverted) {
 }
 
 TEST_F(KeepLarger, OnlyAJpegSourceIsKept) {
-  const Bytes png = convert_fixtures::MakePng(8, 8, 3);
+  const Bytes png = picture_writers::MakePng(8, 8, 3);
   const std::string target = folder_.PathOf("out.jpg");
   // The conversion of so small a picture is larger than the PNG; a PNG is no JPEG to keep.
   EXPECT_EQ(ConvertToJpeg(Write("tiny.png", png), target, false, 95, true, 0, {.keepLarger = true}),

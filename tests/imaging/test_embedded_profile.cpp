@@ -6,7 +6,7 @@
 #include <string>
 
 #include "imaging/embedded_profile.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
@@ -36,9 +36,9 @@ Bytes PngProfileOf(const Bytes& file) {
 }
 
 TEST(EmbeddedProfile, PngIccpChunk) {
-  const Bytes profile = photo_fixtures::AdobeRgbProfile();
-  EXPECT_EQ(PngProfileOf(photo_fixtures::MakePngWithProfile(profile)), profile);
-  EXPECT_TRUE(PngProfileOf(photo_fixtures::MakeRgbaPng({1, 2, 3, 4})).empty());
+  const Bytes profile = picture_writers::AdobeRgbProfile();
+  EXPECT_EQ(PngProfileOf(picture_writers::MakePngWithProfile(profile)), profile);
+  EXPECT_TRUE(PngProfileOf(picture_writers::MakeRgbaPng(1, 1, {1, 2, 3, 4})).empty());
 }
 
 Bytes TiffProfileOf(const Bytes& profile) {
@@ -47,7 +47,7 @@ Bytes TiffProfileOf(const Bytes& profile) {
   if (fd < 0) return {};
   close(fd);
   Bytes read;
-  if (photo_fixtures::WriteTiff(path, {{1, 2, 3}}, 0, profile)) {
+  if (picture_writers::WriteTiff(path, {{1, 2, 3}}, 0, profile)) {
     if (TIFF* tiff = TIFFOpen(path, "r")) {
       read = TiffIccProfile(tiff);
       TIFFClose(tiff);
@@ -58,7 +58,7 @@ Bytes TiffProfileOf(const Bytes& profile) {
 }
 
 TEST(EmbeddedProfile, TiffProfileTag) {
-  const Bytes profile = photo_fixtures::LinearGreyProfile();
+  const Bytes profile = picture_writers::LinearGreyProfile();
   EXPECT_EQ(TiffProfileOf(profile), profile);
   EXPECT_TRUE(TiffProfileOf({}).empty());
 }

@@ -3,13 +3,13 @@
 #include <tuple>
 
 #include "imaging/exif_segment.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using photo_fixtures::MakeExif;
-using photo_fixtures::ReadExif;
+using picture_writers::MakeExif;
+using picture_writers::ReadExif;
 
 // Both byte orders cameras write: Intel (most) and Motorola (Nikon, older Canon...).
 class ExifOrientations : public testing::TestWithParam<std::tuple<int, ExifByteOrder>> {};
@@ -28,17 +28,17 @@ TEST(ExifSegment, NoOrientationOrNoExifMeansUpright) {
   EXPECT_EQ(ExifOrientation(MakeExif(0)), Orientation::kUpright);
   EXPECT_EQ(ExifOrientation(MakeExif(9)), Orientation::kUpright);
   EXPECT_EQ(ExifOrientation({}), Orientation::kUpright);
-  const photo_fixtures::Bytes text = {'E', 'x', 'i', 'f', 0,   0,   'n',
-                                      'o', 't', ' ', 't', 'i', 'f', 'f'};
+  const picture_writers::Bytes text = {'E', 'x', 'i', 'f', 0,   0,   'n',
+                                       'o', 't', ' ', 't', 'i', 'f', 'f'};
   EXPECT_EQ(ExifOrientation(text), Orientation::kUpright);
   // A whole segment without its "Exif\0\0" signature is not taken for one.
-  photo_fixtures::Bytes unsigned_ = MakeExif(6);
+  picture_writers::Bytes unsigned_ = MakeExif(6);
   unsigned_.erase(unsigned_.begin(), unsigned_.begin() + 6);
   EXPECT_EQ(ExifOrientation(unsigned_), Orientation::kUpright);
 }
 
 TEST(ExifSegment, CutShortStillReadsWhatItHolds) {
-  photo_fixtures::Bytes segment = MakeExif(6, 4000);
+  picture_writers::Bytes segment = MakeExif(6, 4000);
   segment.resize(segment.size() - 3000);  // into the thumbnail
   EXPECT_EQ(ExifOrientation(segment), Orientation::kTurnClockwise);
 }
@@ -49,16 +49,16 @@ class UprightOutput : public testing::TestWithParam<std::tuple<int, ExifByteOrde
 // the rest of the camera's information as it was.
 TEST_P(UprightOutput, OrientationOneNoThumbnailRestKept) {
   const auto [tag, order] = GetParam();
-  const photo_fixtures::Bytes source = MakeExif(tag, 5000, order);
+  const picture_writers::Bytes source = MakeExif(tag, 5000, order);
   ASSERT_EQ(ReadExif(source).thumbnailBytes, 5000u);
 
   const Bytes output = ExifForUprightOutput(source);
   ASSERT_FALSE(output.empty());
-  const photo_fixtures::ExifReading reading = ReadExif(output);
+  const picture_writers::ExifReading reading = ReadExif(output);
   EXPECT_EQ(reading.orientation, tag == 0 ? 0 : 1);
   EXPECT_EQ(reading.thumbnailBytes, 0u);
   EXPECT_EQ(reading.thumbnailTags, 0);
-  EXPECT_EQ(reading.make, photo_fixtures::kCameraMake);
+  EXPECT_EQ(reading.make, picture_writers::kCameraMake);
   EXPECT_LT(output.size(), source.size() - 5000);
   EXPECT_EQ(ExifOrientation(output), Orientation::kUpright);
 }
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Exif, UprightOutput,
 
 TEST(ExifSegment, UnreadableSegmentGivesNoOutputSegment) {
   EXPECT_TRUE(ExifForUprightOutput({}).empty());
-  const photo_fixtures::Bytes header = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  const picture_writers::Bytes header = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
   EXPECT_TRUE(ExifForUprightOutput(header).empty());
 }
 

@@ -8,19 +8,19 @@
 
 #include "imaging/colour_transform.h"
 #include "imaging/matrix_shaper.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using Bytes = photo_fixtures::Bytes;
+using Bytes = picture_writers::Bytes;
 using Pixels = std::vector<std::uint8_t>;
 
 const cmsFloat64Number kSrgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
 
 Bytes RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
   cmsToneCurve* curves[3] = {curve, curve, curve};
-  Bytes profile = photo_fixtures::SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  Bytes profile = picture_writers::SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(curve);
   return profile;
 }
@@ -123,7 +123,7 @@ TEST_P(MatrixShapers, GiveLittleCmsColoursWithinOneLevel) {
 }
 
 const ProfileCase kMatrixShapers[] = {
-    {"AdobeRgb", photo_fixtures::AdobeRgbProfile},
+    {"AdobeRgb", picture_writers::AdobeRgbProfile},
     {"ProPhoto", ProPhotoProfile},
     {"DisplayP3", DisplayP3Profile},
     {"TabulatedAdobeRgb", TabulatedAdobeRgbProfile},

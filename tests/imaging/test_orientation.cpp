@@ -10,14 +10,14 @@
 #include "imaging/orientation.h"
 #include "imaging/tiff_reader.h"
 #include "platform/file.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using photo_fixtures::kOrientationCases;
-using photo_fixtures::kStoredLabels;
-using Case = photo_fixtures::OrientationCase;
+using picture_writers::kOrientationCases;
+using picture_writers::kStoredLabels;
+using Case = picture_writers::OrientationCase;
 
 // Every channel of a labelled pixel differs, so a channel moved apart from its pixel shows.
 std::uint8_t Channel(char label, int channel) {
@@ -154,9 +154,9 @@ TEST_P(TiffOrientations, ComeUprightThroughTheTiffReader) {
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::vector<photo_fixtures::Bytes> rows;
+  std::vector<picture_writers::Bytes> rows;
   for (const std::string& row : kStoredLabels) rows.emplace_back(row.begin(), row.end());
-  ASSERT_TRUE(photo_fixtures::WriteTiff(path, rows, testCase.tag));
+  ASSERT_TRUE(picture_writers::WriteTiff(path, rows, testCase.tag));
 
   TIFF* tiff = TIFFOpen(path, "r");
   ASSERT_NE(tiff, nullptr);
@@ -184,7 +184,7 @@ TEST(Orientation, TiffWithoutTheTagIsUpright) {
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  ASSERT_TRUE(photo_fixtures::WriteTiff(path, {{1, 2, 3}}, 0));
+  ASSERT_TRUE(picture_writers::WriteTiff(path, {{1, 2, 3}}, 0));
   TIFF* tiff = TIFFOpen(path, "r");
   ASSERT_NE(tiff, nullptr);
   EXPECT_EQ(TiffOrientation(tiff), Orientation::kUpright);

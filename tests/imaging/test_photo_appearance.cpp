@@ -12,15 +12,14 @@
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
 #include "platform/file.h"
-#include "tests/imaging/convert_fixtures.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace bj::imaging {
 namespace {
 
-using convert_fixtures::Rgb;
-using photo_fixtures::Marker;
+using picture_writers::Marker;
+using picture_writers::Rgb;
 
 // Each labelled cell of a test picture is a square of one colour this many pixels wide:
 // JPEG's blocks and halved chroma blur its edges, never its middle.
@@ -53,17 +52,17 @@ Bytes CellPixels(const std::vector<std::string>& cells) {
 Bytes PhotoJpeg(const Bytes& pixels, int width, int height, int components,
                 const std::vector<Marker>& markers = {}, const Bytes& icc = {},
                 const std::function<void(j_compress_ptr)>& beforeStart = {}) {
-  return photo_fixtures::EncodeJpeg(
+  return picture_writers::EncodeJpeg(
       width, height, components, 95,
       [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * width * components; },
-      [&](j_compress_ptr info) { photo_fixtures::WriteMarkers(info, markers, icc); }, beforeStart);
+      [&](j_compress_ptr info) { picture_writers::WriteMarkers(info, markers, icc); }, beforeStart);
 }
 
-Bytes ExifMarkerOf(int orientation) { return photo_fixtures::MakeExif(orientation, 2000); }
+Bytes ExifMarkerOf(int orientation) { return picture_writers::MakeExif(orientation, 2000); }
 
 // The labelled cells stored as kStoredLabels, with Exif saying how to turn them.
 Bytes StoredCells(int orientation) {
-  const auto& stored = photo_fixtures::kStoredLabels;
+  const auto& stored = picture_writers::kStoredLabels;
   const int width = static_cast<int>(stored[0].size()) * kCell;
   const int height = static_cast<int>(stored.size()) * kCell;
   return PhotoJpeg(CellPixels(stored), width, height, 3,
@@ -100,7 +99,7 @@ void ExpectCells(const std::vector<std::string>& cells, int cell,
 
 // ---- orientation ----
 
-class Orientations : public ::testing::TestWithParam<photo_fixtures::OrientationCase> {
+class Orientations : public ::testing::TestWithParam<picture_writers::OrientationCase> {
  protected:
   const std::vector<std::string>& upright() const { return GetParam().upright; }
   int uprightWidth() const { return static_cast<int>(upright()[0].size()) * kCell; }
@@ -110,10 +109,10 @@ class Orientations : public ::testing::TestWithParam<photo_fixtures::Orientation
 TEST_P(Orientations, ConvertUpright) {
   Bytes jpeg;
   ASSERT_EQ(ConvertToJpeg(StoredCells(GetParam().tag), jpeg, false, 90, true, 0), kConvertOk);
-  const auto out = convert_fixtures::DecodeRgb(jpeg);
+  const auto out = picture_writers::DecodeRgb(jpeg);
   ASSERT_EQ(out.width, uprightWidth());
   ASSERT_EQ(out.height, uprightHeight());
-  ExpectCells(upright(), kCell, [&](int x, int y) { return convert_fixtures::PixelAt(out, x, y); });
+  ExpectCells(upright(), kCell, [&](int x, int y) { return picture_writers::PixelAt(out, x, y); });
 }
 
 // What the preview and the zoom window show, and what a resizing job measures and draws.
@@ -139,7 +138,7 @@ TEST_P(Orientations, LoadUprightAtEveryScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExifTags, Orientations,
-                         ::testing::ValuesIn(photo_fixtures::kOrientationCases),
+                         ::testing::ValuesIn(picture_writers::kOrientationCases),
                          [](const auto& param) {
                            return "Orientation" + std::to_string(param.param.tag);
                          });
@@ -169,8 +168,8 @@ Bytes HalvesJpeg(const std::vector<std::uint8_t>& left, const std::vector<std::u
 
 Bytes HalvesPng(const std::vector<std::uint8_t>& left, const std::vector<std::uint8_t>& right,
                 const Bytes& icc = {}) {
-  return convert_fixtures::EncodePng(Halves(left, right), 2 * kHalf, kHalf,
-                                     static_cast<int>(left.size()), 8, 0, icc);
+  return picture_writers::EncodePng(Halves(left, right), 2 * kHalf, kHalf,
+                                    static_cast<int>(left.size()), 8, 0, icc);
 }
 
 Bytes HalvesTiff(const std::vector<std::uint8_t>& left, const std::vector<std::uint8_t>& right,
@@ -184,7 +183,7 @@ Bytes HalvesTiff(const std::vector<std::uint8_t>& left, const std::vector<std::u
                       pixels.begin() + static_cast<long>((y + 1) * rowBytes));
   }
   const std::string path = folder.PathOf("halves.tif");
-  if (!photo_fixtures::WriteTiff(path, rows, 0, icc, 3)) return {};
+  if (!picture_writers::WriteTiff(path, rows, 0, icc, 3)) return {};
   return ReadFile(path).value_or(Bytes{});
 }
 
@@ -201,7 +200,7 @@ Bytes LargeAdobeRgbProfile() {
   cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(
       nullptr, static_cast<cmsUInt32Number>(table.size()), table.data());
   cmsToneCurve* curves[3] = {curve, curve, curve};
-  Bytes profile = photo_fixtures::SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  Bytes profile = picture_writers::SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(curve);
   return profile;
 }
@@ -225,9 +224,9 @@ TEST_P(Looks, InTheConversionAndTheLoaderAlike) {
   const Bytes source = GetParam().make();
   Bytes jpeg;
   ASSERT_EQ(ConvertToJpeg(source, jpeg, false, 95, true, 0), kConvertOk);
-  const auto out = convert_fixtures::DecodeRgb(jpeg);
+  const auto out = picture_writers::DecodeRgb(jpeg);
   ASSERT_EQ(out.width, 2 * kHalf);
-  ExpectHalves([&](int x, int y) { return convert_fixtures::PixelAt(out, x, y); }, GetParam());
+  ExpectHalves([&](int x, int y) { return picture_writers::PixelAt(out, x, y); }, GetParam());
   if (!GetParam().loaderReads) return;
   const PictureHandle loaded = LoadPictureFromBytes(source);
   ASSERT_NE(loaded, nullptr);
@@ -255,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"AdobeRgbJpeg",
                  [] {
                    return HalvesJpeg(kAdobeGreen, kAdobeMutedGreen,
-                                     photo_fixtures::AdobeRgbProfile());
+                                     picture_writers::AdobeRgbProfile());
                  },
                  kAdobeGreen, kSrgbMutedGreen, true},
         LookCase{"AdobeRgbJpegProfileInThreeChunks",
@@ -264,23 +263,23 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"AdobeRgbPng",
                  [] {
                    return HalvesPng(kAdobeGreen, kAdobeMutedGreen,
-                                    photo_fixtures::AdobeRgbProfile());
+                                    picture_writers::AdobeRgbProfile());
                  },
                  kAdobeGreen, kSrgbMutedGreen, true},
         LookCase{"AdobeRgbTiff",
                  [] {
                    return HalvesTiff(kAdobeGreen, kAdobeMutedGreen,
-                                     photo_fixtures::AdobeRgbProfile());
+                                     picture_writers::AdobeRgbProfile());
                  },
                  kAdobeGreen, kSrgbMutedGreen, false},
         // Grey stored linearly: half the light (128) is sRGB's 188, and stays grey.
         LookCase{"LinearGreyJpeg",
-                 [] { return HalvesJpeg({0}, {128}, photo_fixtures::LinearGreyProfile()); },
+                 [] { return HalvesJpeg({0}, {128}, picture_writers::LinearGreyProfile()); },
                  {0, 0, 0},
                  {188, 188, 188},
                  true},
         LookCase{"LinearGreyPng",
-                 [] { return HalvesPng({0}, {128}, photo_fixtures::LinearGreyProfile()); },
+                 [] { return HalvesPng({0}, {128}, picture_writers::LinearGreyProfile()); },
                  {0, 0, 0},
                  {188, 188, 188},
                  true},
@@ -333,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"AdobeCmykJpegWithProfile",
                  [] {
                    return HalvesJpeg(kAdobeRedInks, kAdobeGreyInks,
-                                     photo_fixtures::SwappedInksCmykProfile());
+                                     picture_writers::SwappedInksCmykProfile());
                  },
                  {0, 0, 255},
                  {127, 127, 127},

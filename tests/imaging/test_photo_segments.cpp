@@ -6,12 +6,12 @@
 
 #include "imaging/exif_segment.h"
 #include "imaging/photo_segments.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
 
-using photo_fixtures::Marker;
+using picture_writers::Marker;
 
 constexpr int kApp1 = JPEG_APP0 + 1;
 constexpr int kApp2 = JPEG_APP0 + 2;
@@ -27,10 +27,10 @@ Bytes LargeProfile() {
 
 PhotoSegments Sample() {
   PhotoSegments segments;
-  segments.exif = photo_fixtures::MakeExif(6, 3000);
-  segments.xmp = photo_fixtures::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
-  segments.iptc = {photo_fixtures::IptcSegment("8BIM\x04\x04 first"),
-                   photo_fixtures::IptcSegment("8BIM\x04\x04 second")};
+  segments.exif = picture_writers::MakeExif(6, 3000);
+  segments.xmp = picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+  segments.iptc = {picture_writers::IptcSegment("8BIM\x04\x04 first"),
+                   picture_writers::IptcSegment("8BIM\x04\x04 second")};
   segments.icc = LargeProfile();
   return segments;
 }
@@ -41,15 +41,15 @@ TEST(PhotoSegments, CollectedFromWhatLibjpegWrote) {
   const PhotoSegments want = Sample();
   const std::vector<Marker> markers = {
       {kApp1, want.exif},
-      {kApp1, photo_fixtures::Signed("http://ns.adobe.com/xmp/extension/", 35, "more")},
+      {kApp1, picture_writers::Signed("http://ns.adobe.com/xmp/extension/", 35, "more")},
       {kApp1, want.xmp},
-      {kApp2, photo_fixtures::Signed("MPF", 4, "pictures")},
+      {kApp2, picture_writers::Signed("MPF", 4, "pictures")},
       {kApp13, want.iptc[0]},
-      {JPEG_APP0 + 14, photo_fixtures::Signed("Adobe", 5, "xxxxxxx")},
+      {JPEG_APP0 + 14, picture_writers::Signed("Adobe", 5, "xxxxxxx")},
       {kApp13, want.iptc[1]},
   };
   const PhotoSegments got =
-      ReadPhotoSegments(photo_fixtures::MakeJpeg(9, 7, 1, kGrey, markers, want.icc));
+      ReadPhotoSegments(picture_writers::MakeSolidJpeg(9, 7, 1, kGrey, markers, want.icc));
   EXPECT_EQ(got.exif, want.exif);
   EXPECT_EQ(got.xmp, want.xmp);
   EXPECT_EQ(got.iptc, want.iptc);
@@ -57,18 +57,19 @@ TEST(PhotoSegments, CollectedFromWhatLibjpegWrote) {
 }
 
 TEST(PhotoSegments, PlainJpegAndNonJpegHaveNone) {
-  EXPECT_TRUE(ReadPhotoSegments(photo_fixtures::MakeJpeg(9, 7, 3, {1, 2, 3})).empty());
+  EXPECT_TRUE(ReadPhotoSegments(picture_writers::MakeSolidJpeg(9, 7, 3, {1, 2, 3})).empty());
   EXPECT_TRUE(ReadPhotoSegments({}).empty());
   const Bytes text = {'n', 'o', ' ', 'j', 'p', 'e', 'g'};
   EXPECT_TRUE(ReadPhotoSegments(text).empty());
-  Bytes cut = photo_fixtures::MakeJpeg(9, 7, 1, kGrey, {{kApp1, photo_fixtures::MakeExif(6)}});
+  Bytes cut =
+      picture_writers::MakeSolidJpeg(9, 7, 1, kGrey, {{kApp1, picture_writers::MakeExif(6)}});
   cut.resize(40);  // inside the Exif segment
   EXPECT_TRUE(ReadPhotoSegments(cut).empty());
 }
 
 // An ICC chunk as the ICC specification lays it into APP2: number, count, data.
 Marker IccChunk(int number, int count, const std::string& data) {
-  Bytes bytes = photo_fixtures::Signed("ICC_PROFILE", 12, "");
+  Bytes bytes = picture_writers::Signed("ICC_PROFILE", 12, "");
   bytes.push_back(static_cast<std::uint8_t>(number));
   bytes.push_back(static_cast<std::uint8_t>(count));
   bytes.insert(bytes.end(), data.begin(), data.end());
@@ -85,7 +86,7 @@ class IccChunks : public testing::TestWithParam<ChunkCase> {};
 
 TEST_P(IccChunks, JoinOnlyIntoOneWhole) {
   const PhotoSegments got =
-      ReadPhotoSegments(photo_fixtures::MakeJpeg(8, 8, 1, kGrey, GetParam().chunks));
+      ReadPhotoSegments(picture_writers::MakeSolidJpeg(8, 8, 1, kGrey, GetParam().chunks));
   EXPECT_EQ(std::string(got.icc.begin(), got.icc.end()), GetParam().profile);
 }
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"CountsDisagree", {IccChunk(1, 2, "abc"), IccChunk(2, 3, "def")}, ""},
         ChunkCase{"NumberZero", {IccChunk(0, 1, "abc")}, ""},
         ChunkCase{"NumberBeyondCount", {IccChunk(2, 1, "abc")}, ""},
-        ChunkCase{"HeaderCut", {{kApp2, photo_fixtures::Signed("ICC_PROFILE", 12, "\x01")}}, ""}),
+        ChunkCase{"HeaderCut", {{kApp2, picture_writers::Signed("ICC_PROFILE", 12, "\x01")}}, ""}),
     [](const testing::TestParamInfo<ChunkCase>& param) { return param.param.name; });
 
 TEST(PhotoSegments, OutputKeepsProfileOnlyForUnconvertedPixels) {
@@ -107,8 +108,8 @@ TEST(PhotoSegments, OutputKeepsProfileOnlyForUnconvertedPixels) {
   for (bool converted : {false, true}) {
     const PhotoSegments kept = SegmentsForOutput(source, converted);
     EXPECT_EQ(kept.exif, ExifForUprightOutput(source.exif));
-    EXPECT_EQ(photo_fixtures::ReadExif(kept.exif).orientation, 1);
-    EXPECT_EQ(photo_fixtures::ReadExif(kept.exif).thumbnailBytes, 0u);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, 1);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).thumbnailBytes, 0u);
     EXPECT_EQ(kept.xmp, source.xmp);
     EXPECT_EQ(kept.iptc, source.iptc);
     EXPECT_EQ(kept.icc.empty(), converted);
@@ -119,7 +120,7 @@ TEST(PhotoSegments, OutputKeepsProfileOnlyForUnconvertedPixels) {
 // An encoder as the program's: WritePhotoSegments between starting and the first row.
 Bytes EncodeWith(const PhotoSegments& segments) {
   const std::vector<std::uint8_t> row(16, 77);
-  return photo_fixtures::EncodeJpeg(
+  return picture_writers::EncodeJpeg(
       16, 8, 1, 75, [&](int) { return row.data(); },
       [&](j_compress_ptr info) { WritePhotoSegments(info, segments); });
 }
@@ -145,7 +146,7 @@ Bytes LibjpegProfile(const Bytes& jpeg) {
 TEST(PhotoSegments, WrittenRightAfterTheJfifHeaderInOrder) {
   const PhotoSegments segments = Sample();
   const Bytes jpeg = EncodeWith(segments);
-  const std::vector<Marker> markers = photo_fixtures::ListMarkers(jpeg);
+  const std::vector<Marker> markers = picture_writers::ListMarkers(jpeg);
   ASSERT_GE(markers.size(), 8u);
   EXPECT_EQ(markers[0].code, JPEG_APP0);
   EXPECT_EQ(markers[1].code, kApp1);
@@ -167,7 +168,7 @@ TEST(PhotoSegments, WrittenRightAfterTheJfifHeaderInOrder) {
 }
 
 TEST(PhotoSegments, NothingToKeepWritesNoMarker) {
-  const std::vector<Marker> markers = photo_fixtures::ListMarkers(EncodeWith(PhotoSegments{}));
+  const std::vector<Marker> markers = picture_writers::ListMarkers(EncodeWith(PhotoSegments{}));
   ASSERT_FALSE(markers.empty());
   EXPECT_EQ(markers[0].code, JPEG_APP0);
   for (std::size_t i = 1; i < markers.size(); ++i) {
@@ -177,8 +178,8 @@ TEST(PhotoSegments, NothingToKeepWritesNoMarker) {
 
 TEST(PhotoSegments, SegmentTooLongForAMarkerIsLeftOut) {
   PhotoSegments segments;
-  segments.exif = photo_fixtures::MakeExif(1);
-  segments.xmp = photo_fixtures::XmpSegment(std::string(70000, 'x'));
+  segments.exif = picture_writers::MakeExif(1);
+  segments.xmp = picture_writers::XmpSegment(std::string(70000, 'x'));
   const PhotoSegments read = ReadPhotoSegments(EncodeWith(segments));
   EXPECT_EQ(read.exif, segments.exif);
   EXPECT_TRUE(read.xmp.empty());

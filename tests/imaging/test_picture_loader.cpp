@@ -7,12 +7,13 @@
 #include "imaging/jpeg_reader.h"
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
-#include "tests/imaging/picture_fixtures.h"
+#include "tests/imaging/picture_writers.h"
+#include "tests/imaging/test_folder.h"
 
 namespace bj::imaging {
 namespace {
 
-namespace fx = picture_fixtures;
+namespace fx = picture_writers;
 using fx::Indexed;
 using fx::Rgb;
 
@@ -99,17 +100,17 @@ std::vector<FormatCase> FormatCases() {
        {}},
       {"pngRgb",
        "png.jpg",
-       [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB); },
+       [=] { return fx::MakeRgbaPng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB); },
        eight,
        {}},
       {"pngInterlaced",
        "interlaced.gif",
-       [=] { return fx::MakePng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB, true); },
+       [=] { return fx::MakeRgbaPng(13, 7, Rgba(eight), PNG_COLOR_TYPE_RGB, true); },
        eight,
        {}},
       {"pngGrey",
        "grey.bmp",
-       [=] { return fx::MakePng(13, 7, Rgba(mono), PNG_COLOR_TYPE_GRAY); },
+       [=] { return fx::MakeRgbaPng(13, 7, Rgba(mono), PNG_COLOR_TYPE_GRAY); },
        mono,
        {}},
       {"gif", "gif.png", [=] { return fx::MakeGif(eight); }, eight, {}},
@@ -133,7 +134,7 @@ std::vector<FormatCase> FormatCases() {
        [=] {
          auto rgba = Rgba(icon);
          for (std::size_t i = 0; i < holes.size(); ++i) rgba[i * 4 + 3] = holes[i] ? 0 : 255;
-         return fx::MakeIcon({{16, 16, fx::MakePng(16, 16, rgba, PNG_COLOR_TYPE_RGB_ALPHA)}});
+         return fx::MakeIcon({{16, 16, fx::MakeRgbaPng(16, 16, rgba, PNG_COLOR_TYPE_RGB_ALPHA)}});
        },
        icon, holes},
       {"cursor", "cursor.png",
@@ -158,7 +159,7 @@ TEST_P(LoaderFormats, LoadsFromBytesWithEveryPixel) {
 
 TEST_P(LoaderFormats, RecognisesTheFileByContentNotName) {
   const FormatCase& c = GetParam();
-  const auto folder = fx::TestFolder(std::string("loader_") + c.name);
+  const auto folder = TestFolder(std::string("loader_") + c.name);
   const auto path = folder / c.fileName;
   fx::WriteBytes(path, c.make());
   EXPECT_EQ(PictureWidth(path.string()), c.expected.width);
@@ -171,7 +172,7 @@ TEST_P(LoaderFormats, RecognisesTheFileByContentNotName) {
 TEST_P(LoaderFormats, CutOffFileIsNoPicture) {
   const FormatCase& c = GetParam();
   const Bytes whole = c.make();
-  const auto folder = fx::TestFolder(std::string("loader_cut_") + c.name);
+  const auto folder = TestFolder(std::string("loader_cut_") + c.name);
   for (const std::size_t length : {std::size_t{12}, whole.size() / 2}) {
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
     EXPECT_EQ(LoadPictureFromBytes(cut), nullptr) << length << " of " << whole.size();
@@ -196,7 +197,7 @@ struct NotPictureCase {
 class NotPictures : public ::testing::TestWithParam<NotPictureCase> {};
 
 TEST_P(NotPictures, HaveNoSize) {
-  const auto folder = fx::TestFolder(std::string("not_") + GetParam().name);
+  const auto folder = TestFolder(std::string("not_") + GetParam().name);
   const auto path = folder / "file.jpg";
   fx::WriteBytes(path, GetParam().bytes);
   EXPECT_EQ(LoadPictureFromBytes(GetParam().bytes), nullptr);
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PictureLoader, MissingFileFolderAndEmptyPathHaveNoSize) {
-  const auto folder = fx::TestFolder("missing");
+  const auto folder = TestFolder("missing");
   for (const std::string& path :
        {(folder / "absent.png").string(), folder.string(), std::string()}) {
     EXPECT_EQ(PictureWidth(path), 0) << path;
@@ -236,7 +237,7 @@ TEST(PictureLoader, MissingFileFolderAndEmptyPathHaveNoSize) {
 }
 
 TEST(PictureLoader, ReadsAPathOfChineseCharacters) {
-  const auto folder = fx::TestFolder("chinese");
+  const auto folder = TestFolder("chinese");
   fx::WriteBytes(folder / std::filesystem::path(u8"图片.png"),
                  fx::MakeBmp(fx::Pattern(9, 4, 8), {24, 0}));
   // The program's own text of the name is GB18030.
@@ -251,7 +252,7 @@ TEST(PictureLoader, PngAlphaIsBlendedOntoWhite) {
   // Red clear, blue opaque, black half covered; grey with alpha the same way.
   const std::vector<std::uint8_t> rgba = {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 128};
   const PictureHandle colour =
-      LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
+      LoadPictureFromBytes(fx::MakeRgbaPng(3, 1, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
   ASSERT_NE(colour, nullptr);
   ASSERT_EQ(colour->raster->channels, 3);
   EXPECT_EQ(PixelAt(*colour->raster, 0, 0), (Rgb{255, 255, 255}));
@@ -259,7 +260,7 @@ TEST(PictureLoader, PngAlphaIsBlendedOntoWhite) {
   EXPECT_EQ(PixelAt(*colour->raster, 2, 0), (Rgb{127, 127, 127}));
 
   const PictureHandle grey =
-      LoadPictureFromBytes(fx::MakePng(3, 1, rgba, PNG_COLOR_TYPE_GRAY_ALPHA));
+      LoadPictureFromBytes(fx::MakeRgbaPng(3, 1, rgba, PNG_COLOR_TYPE_GRAY_ALPHA));
   ASSERT_NE(grey, nullptr);
   ASSERT_EQ(grey->raster->channels, 1);
   EXPECT_EQ(grey->raster->pixels, (std::vector<std::uint8_t>{255, 0, 127}));
@@ -316,7 +317,7 @@ void ExpectQuadrants(const Raster& raster, int tolerance) {
 
 TEST(PictureLoader, JpegOfOddSizeBaselineAndProgressive) {
   for (const bool progressive : {false, true}) {
-    const PictureHandle loaded = LoadPictureFromBytes(fx::MakeJpeg(35, 39, 3, progressive));
+    const PictureHandle loaded = LoadPictureFromBytes(fx::MakeJpeg(35, 39, 3, 95, progressive));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->raster->width, 35);
     EXPECT_EQ(loaded->raster->height, 39);
@@ -349,7 +350,7 @@ Bytes JpegWithBadHuffmanTable() {
 // progressive photograph no more than a baseline one. A picture whose scans then fail
 // to decode has a size all the same, but does not load.
 TEST(PictureLoader, SizeOfJpegComesFromItsHeader) {
-  const auto folder = fx::TestFolder("jpeg_size");
+  const auto folder = TestFolder("jpeg_size");
   const Bytes bad = JpegWithBadHuffmanTable();
   ASSERT_FALSE(DecodeJpeg(bad));
   fx::WriteBytes(folder / "bad.jpg", bad);
@@ -361,7 +362,7 @@ TEST(PictureLoader, SizeOfJpegComesFromItsHeader) {
   // Scan data that stops early (here inside the first scan) is filled in by the
   // library: the picture loads, marked damaged so that it is not converted.
   for (const bool progressive : {false, true}) {
-    const Bytes whole = fx::MakeJpeg(64, 48, 3, progressive);
+    const Bytes whole = fx::MakeJpeg(64, 48, 3, 95, progressive);
     std::size_t scan = 2;
     while (scan + 1 < whole.size() && !(whole[scan] == 0xFF && whole[scan + 1] == 0xDA)) ++scan;
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(scan + 30));
@@ -391,7 +392,7 @@ class JpegScales : public ::testing::TestWithParam<ScaleCase> {};
 // 400 x 300: eighths are 50 x 37.5 (rounded up).
 TEST_P(JpegScales, CoverTheRectangleWithTheSmallestScale) {
   static const Bytes jpeg = fx::MakeJpeg(400, 300);
-  const auto folder = fx::TestFolder("jpeg_scales");
+  const auto folder = TestFolder("jpeg_scales");
   fx::WriteBytes(folder / "a.jpg", jpeg);
   const ScaleCase& c = GetParam();
   const PictureHandle loaded =
@@ -414,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, JpegScales,
 // ---- the cache ----
 
 TEST(PictureLoader, AnswersForTheFileAsItIsNow) {
-  const auto folder = fx::TestFolder("cache");
+  const auto folder = TestFolder("cache");
   const std::string path = (folder / "p.bmp").string();
   fx::WriteBytes(path, fx::MakeBmp(fx::Pattern(30, 20, 8), {24, 0}));
   EXPECT_EQ(PictureWidth(path), 30);
@@ -441,11 +442,11 @@ TEST(PictureLoader, AnswersForTheFileAsItIsNow) {
 }
 
 TEST(PictureLoader, ManyThreadsOnFewFiles) {
-  const auto folder = fx::TestFolder("threads");
+  const auto folder = TestFolder("threads");
   const std::string names[] = {"a.jpg", "b.png", "c.bmp"};
   fx::WriteBytes(folder / names[0], fx::MakeJpeg(80, 60));
   fx::WriteBytes(folder / names[1],
-                 fx::MakePng(8, 6, Rgba(fx::Pattern(8, 6, 8)), PNG_COLOR_TYPE_RGB));
+                 fx::MakeRgbaPng(8, 6, Rgba(fx::Pattern(8, 6, 8)), PNG_COLOR_TYPE_RGB));
   fx::WriteBytes(folder / names[2], fx::MakeBmp(fx::Pattern(7, 5, 8), {24, 0}));
   const int widths[] = {80, 8, 7};
   std::vector<std::thread> threads;

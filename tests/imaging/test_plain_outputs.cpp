@@ -12,8 +12,7 @@
 #include "imaging/surface.h"
 #include "platform/file.h"
 #include "platform/md5.h"
-#include "tests/imaging/convert_fixtures.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {
 namespace {
@@ -25,26 +24,26 @@ Bytes SamplePhoto() { return ReadFile(BATCHJPEG_CAMERA_PHOTO).value_or(Bytes{});
 
 // A camera's JPEG as it comes: Exif that says upright, an XMP packet and an sRGB profile.
 Bytes TaggedSrgbJpeg() {
-  const Bytes pixels = convert_fixtures::MakePixels(kWidth, kHeight, 3);
-  return photo_fixtures::EncodeJpeg(
+  const Bytes pixels = picture_writers::MakePixels(kWidth, kHeight, 3);
+  return picture_writers::EncodeJpeg(
       kWidth, kHeight, 3, 90,
       [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * kWidth * 3; },
       [](j_compress_ptr info) {
-        const Bytes exif = photo_fixtures::MakeExif(1);
-        const Bytes xmp = photo_fixtures::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+        const Bytes exif = picture_writers::MakeExif(1);
+        const Bytes xmp = picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
         jpeg_write_marker(info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
         jpeg_write_marker(info, JPEG_APP0 + 1, xmp.data(), static_cast<unsigned>(xmp.size()));
-        const Bytes srgb = photo_fixtures::SrgbProfile();
+        const Bytes srgb = picture_writers::SrgbProfile();
         jpeg_write_icc_profile(info, srgb.data(), static_cast<unsigned>(srgb.size()));
       });
 }
 
 // Every pixel opaque: the alpha channel is there, but nothing shows through.
-Bytes OpaqueRgbaPng() { return convert_fixtures::MakePng(kWidth, kHeight, 4, 8, 255); }
+Bytes OpaqueRgbaPng() { return picture_writers::MakePng(kWidth, kHeight, 4, 8, 255); }
 
 Bytes TiffBytes() {
   const std::string path = ::testing::TempDir() + "plain-outputs.tif";
-  if (!convert_fixtures::WriteTiff(path, kWidth, kHeight)) return {};
+  if (!picture_writers::WriteTiff(path, kWidth, kHeight)) return {};
   Bytes bytes = ReadFile(path).value_or(Bytes{});
   RemoveFile(path);
   return bytes;
@@ -70,35 +69,44 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, PlainSources,
     ::testing::Values(
         PlainCase{"CameraPhotograph", SamplePhoto, "1E7F17626AFB0601232377D8DCF87238"},
-        PlainCase{"BaselineJpeg", [] { return convert_fixtures::MakeJpeg(kWidth, kHeight, 3); },
+        PlainCase{"BaselineJpeg", [] { return picture_writers::MakeJpeg(kWidth, kHeight, 3); },
                   "0A589721CC8B073F3427633B382C5500"},
         PlainCase{"ProgressiveJpeg",
-                  [] { return convert_fixtures::MakeJpeg(kWidth, kHeight, 3, 95, true); },
+                  [] { return picture_writers::MakeJpeg(kWidth, kHeight, 3, 95, true); },
                   "0A589721CC8B073F3427633B382C5500"},
-        PlainCase{"GreyJpeg", [] { return convert_fixtures::MakeJpeg(kWidth, kHeight, 1); },
+        PlainCase{"GreyJpeg", [] { return picture_writers::MakeJpeg(kWidth, kHeight, 1); },
                   "F26A9625C6380D5350BD4071F046E9AA"},
         PlainCase{"TaggedSrgbJpeg", TaggedSrgbJpeg, "3D724B01C9C7628D061BFF9EC29FCB77"},
-        PlainCase{"Png", [] { return convert_fixtures::MakePng(kWidth, kHeight, 3); },
+        PlainCase{"Png", [] { return picture_writers::MakePng(kWidth, kHeight, 3); },
                   "E2339478F50F830D57E66810528A4176"},
-        PlainCase{"GreyPng", [] { return convert_fixtures::MakePng(kWidth, kHeight, 1); },
+        PlainCase{"GreyPng", [] { return picture_writers::MakePng(kWidth, kHeight, 1); },
                   "821ECACCBC2B5BD39B66FE7AD81BC7F3"},
-        PlainCase{"Png16", [] { return convert_fixtures::MakePng(kWidth, kHeight, 3, 16); },
+        PlainCase{"Png16", [] { return picture_writers::MakePng(kWidth, kHeight, 3, 16); },
                   "E2339478F50F830D57E66810528A4176"},
         PlainCase{"OpaqueRgbaPng", OpaqueRgbaPng, "E2339478F50F830D57E66810528A4176"},
         // Stored for a display gamma of 1.8: corrected to 2.2 as always.
         PlainCase{"GammaPng",
-                  [] { return convert_fixtures::MakePng(kWidth, kHeight, 3, 8, 255, 1 / 1.8); },
+                  [] { return picture_writers::MakePng(kWidth, kHeight, 3, 8, 255, 1 / 1.8); },
                   "F7279EB54BEF7DB344F7F4F72C1DAA60"},
         PlainCase{"GammaOpaqueRgbaPng",
-                  [] { return convert_fixtures::MakePng(kWidth, kHeight, 4, 8, 255, 1 / 1.8); },
+                  [] { return picture_writers::MakePng(kWidth, kHeight, 4, 8, 255, 1 / 1.8); },
                   "F7279EB54BEF7DB344F7F4F72C1DAA60"},
-        PlainCase{"SrgbTaggedPng",
-                  [] { return photo_fixtures::MakePngWithProfile(photo_fixtures::SrgbProfile()); },
-                  "7A827780AA36A2F77B7F7198A27CB430"},
-        PlainCase{"Bmp", [] { return convert_fixtures::MakeBmp(kWidth, kHeight, 24); },
+        PlainCase{
+            "SrgbTaggedPng",
+            [] { return picture_writers::MakePngWithProfile(picture_writers::SrgbProfile()); },
+            "7A827780AA36A2F77B7F7198A27CB430"},
+        PlainCase{"Bmp",
+                  [] {
+                    return picture_writers::MakeBmp(picture_writers::Quadrants(kWidth, kHeight),
+                                                    {24});
+                  },
                   "E2339478F50F830D57E66810528A4176"},
         PlainCase{"Tiff", TiffBytes, "E2339478F50F830D57E66810528A4176"},
-        PlainCase{"Pcx", [] { return convert_fixtures::MakePcx(kWidth, kHeight, 8, 3); },
+        PlainCase{"Pcx",
+                  [] {
+                    return picture_writers::MakePcx(picture_writers::Quadrants(kWidth, kHeight),
+                                                    "rgb24");
+                  },
                   "E2339478F50F830D57E66810528A4176"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -3,12 +3,13 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/redraw.h"
 #include "imaging/surface.h"
-#include "tests/imaging/picture_fixtures.h"
+#include "tests/imaging/picture_writers.h"
+#include "tests/imaging/test_folder.h"
 
 namespace bj::imaging {
 namespace {
 
-namespace fx = picture_fixtures;
+namespace fx = picture_writers;
 using fx::Rgb;
 
 std::uint32_t Le32At(const Bytes& bytes, std::size_t at) {
@@ -197,7 +198,7 @@ TEST(Surface, AlphaLetsThroughWhatIsUnder) {
 }
 
 TEST(Surface, IconFileDrawsWithItsMask) {
-  const auto folder = fx::TestFolder("surface_icon");
+  const auto folder = TestFolder("surface_icon");
   const fx::Indexed icon = fx::Pattern(16, 16, 8);
   std::vector<bool> holes(256, false);
   holes[0] = holes[17] = true;  // (0,0) and (1,1)
@@ -245,7 +246,7 @@ class Redraw : public ::testing::TestWithParam<RedrawCase> {};
 // flip, a mirror or a red/blue swap would put the wrong colour in a corner.
 TEST_P(Redraw, KeepsThePictureTheRightWayRound) {
   const RedrawCase& c = GetParam();
-  const auto folder = fx::TestFolder(std::string("redraw_") + c.name);
+  const auto folder = TestFolder(std::string("redraw_") + c.name);
   fx::WriteBytes(folder / "source", c.make());
   Surface surface;
   const Bytes bmp = RedrawPicture(surface, (folder / "source").string(), c.height, c.width);
@@ -277,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Redraw, CameraSizedJpegToEightHundredBySixHundred) {
-  const auto folder = fx::TestFolder("redraw_camera");
-  fx::WriteBytes(folder / "photo.jpg", fx::MakeJpeg(4000, 3000, 3, false, 80));
+  const auto folder = TestFolder("redraw_camera");
+  fx::WriteBytes(folder / "photo.jpg", fx::MakeJpeg(4000, 3000, 3, 80));
   Surface surface;
   const Bytes bmp = RedrawPicture(surface, (folder / "photo.jpg").string(), 600, 800);
   ExpectBmpHeader(bmp, 800, 600);
@@ -291,11 +292,11 @@ TEST(Redraw, CameraSizedJpegToEightHundredBySixHundred) {
 }
 
 TEST(Redraw, TransparentPngPixelsShowWhite) {
-  const auto folder = fx::TestFolder("redraw_alpha");
+  const auto folder = TestFolder("redraw_alpha");
   std::vector<std::uint8_t> rgba;
   for (int i = 0; i < 16; ++i)
     rgba.insert(rgba.end(), {0, 0, 200, static_cast<std::uint8_t>(i < 8 ? 0 : 255)});
-  fx::WriteBytes(folder / "a.png", fx::MakePng(4, 4, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
+  fx::WriteBytes(folder / "a.png", fx::MakeRgbaPng(4, 4, rgba, PNG_COLOR_TYPE_RGB_ALPHA));
   Surface surface(0xFF000000);  // a black surface: white comes from the blend, not from under
   const Bytes bmp = RedrawPicture(surface, (folder / "a.png").string(), 4, 4);
   EXPECT_EQ(BmpPixel(bmp, 1, 0), (Rgb{255, 255, 255}));
@@ -303,7 +304,7 @@ TEST(Redraw, TransparentPngPixelsShowWhite) {
 }
 
 TEST(Redraw, NoPictureGivesTheBackgroundAtTheRequestedSize) {
-  const auto folder = fx::TestFolder("redraw_none");
+  const auto folder = TestFolder("redraw_none");
   Surface surface;
   const Bytes bmp = RedrawPicture(surface, (folder / "absent.jpg").string(), 5, 7);
   ExpectBmpHeader(bmp, 7, 5);
@@ -311,7 +312,7 @@ TEST(Redraw, NoPictureGivesTheBackgroundAtTheRequestedSize) {
 }
 
 TEST(Redraw, HookDrawsBeforeTheReadBack) {
-  const auto folder = fx::TestFolder("redraw_hook");
+  const auto folder = TestFolder("redraw_hook");
   fx::WriteBytes(folder / "a.bmp", QuadrantBmp(10, 10));
   Surface surface;
   const Bytes bmp = RedrawPicture(surface, (folder / "a.bmp").string(), 10, 10, [](Surface& drawn) {
@@ -325,7 +326,7 @@ TEST(Redraw, HookDrawsBeforeTheReadBack) {
 // The bytes of a file in memory redraw exactly as the file does.
 TEST_P(Redraw, FromBytesIsTheSameAsFromTheFile) {
   const RedrawCase& c = GetParam();
-  const auto folder = fx::TestFolder(std::string("redraw_bytes_") + c.name);
+  const auto folder = TestFolder(std::string("redraw_bytes_") + c.name);
   const Bytes bytes = c.make();
   fx::WriteBytes(folder / "source", bytes);
   Surface surface;
@@ -346,7 +347,7 @@ class RedrawOutcome : public ::testing::TestWithParam<DrawnCase> {};
 // damaged picture as if it were the photograph.
 TEST_P(RedrawOutcome, SaysWhatWasDrawn) {
   const DrawnCase& c = GetParam();
-  const auto folder = fx::TestFolder(std::string("redraw_outcome_") + c.name);
+  const auto folder = TestFolder(std::string("redraw_outcome_") + c.name);
   fx::WriteBytes(folder / "source", c.make());
   Surface surface;
   EXPECT_EQ(DrawRedrawn(surface, (folder / "source").string(), c.height, c.width), c.expected);
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The size queries and the redraw of one file, as a job runs them, give what a
 // redraw of an untouched copy gives.
 TEST(Redraw, AfterSizeQueriesIsTheSameAsAFreshRedraw) {
-  const auto folder = fx::TestFolder("redraw_fresh");
+  const auto folder = TestFolder("redraw_fresh");
   const Bytes jpeg = fx::MakeJpeg(640, 480);
   fx::WriteBytes(folder / "a.jpg", jpeg);
   fx::WriteBytes(folder / "b.jpg", jpeg);

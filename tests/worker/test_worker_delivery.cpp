@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/result_lock.h"
-#include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/worker/worker_harness.h"
 
 namespace {
@@ -50,8 +50,8 @@ class WorkerDelivery : public WorkerTest {
 };
 
 TEST_F(WorkerDelivery, TwoWorkersAppendingDuringAReadEditWriteLoseAndDoubleNothing) {
-  WriteBytes(in_ + "a.png", convert_fixtures::MakePng(40, 30, 3));
-  WriteBytes(in_ + "b.png", convert_fixtures::MakePng(30, 40, 3));
+  WriteBytes(in_ + "a.png", picture_writers::MakePng(40, 30, 3));
+  WriteBytes(in_ + "b.png", picture_writers::MakePng(30, 40, 3));
   OnOwnerThread([&] {
     const std::lock_guard<std::mutex> guard(mutex_);
     box_ = "3\told line\r\n5\tkeep\r\n";
@@ -98,7 +98,7 @@ TEST_F(WorkerDelivery, TwoWorkersAppendingDuringAReadEditWriteLoseAndDoubleNothi
 }
 
 TEST_F(WorkerDelivery, AWorkerKilledWhileHoldingTheLockBlocksNoOne) {
-  WriteBytes(in_ + "a.png", convert_fixtures::MakePng(40, 30, 3));
+  WriteBytes(in_ + "a.png", picture_writers::MakePng(40, 30, 3));
   std::promise<bj::ChildProcess*> started;
   std::shared_future<bj::ChildProcess*> victim = started.get_future().share();
   std::promise<void> handled;

@@ -18,8 +18,7 @@
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "platform/result_lock.h"
-#include "tests/imaging/convert_fixtures.h"
-#include "tests/imaging/photo_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/worker/worker_harness.h"
 #include "worker/job_rules.h"
 #include "worker/worker_run.h"
@@ -119,7 +118,7 @@ TEST_F(Worker, AResizedPngBatchLeavesOnlyJpegsAndASameNamedPngAlone) {
   for (const char* name : {"garden.png", "pond.png"}) {
     WriteBytes(in_ + name, Picture(Kind::kPng, 1600, 1200));
   }
-  const std::vector<std::uint8_t> theirs = convert_fixtures::MakePng(40, 30, 4, 8, 128);
+  const std::vector<std::uint8_t> theirs = picture_writers::MakePng(40, 30, 4, 8, 128);
   WriteBytes(out_ + "garden.png", theirs);
   for (const char* name : {"garden.png", "pond.png"}) ASSERT_EQ(Run(Job(in_ + name)), 0);
   EXPECT_EQ(Listing(out_), (std::vector<std::string>{"garden.jpg", "garden.png", "pond.jpg"}));
@@ -248,7 +247,7 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
 // --- The user's choices -------------------------------------------------------------
 
 TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
-  const auto small = convert_fixtures::MakeDetailedJpeg(120, 80, 20);
+  const auto small = picture_writers::MakeDetailedJpeg(120, 80, 20);
   WriteBytes(in_ + "small.jpg", small);
   JobParameters job = Job(in_ + "small.jpg");
   job.quality = 95;
@@ -272,18 +271,18 @@ TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
 const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
 
 TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
-  const std::vector<photo_fixtures::Marker> markers = {
-      {JPEG_APP0 + 1, photo_fixtures::MakeExif(6, 2000)},
-      {JPEG_APP0 + 1, photo_fixtures::XmpSegment(kXmp)}};
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(6, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment(kXmp)}};
   WriteBytes(in_ + "portrait.jpg",
-             photo_fixtures::MakeJpeg(1600, 1200, 3, {90, 140, 200}, markers));
+             picture_writers::MakeSolidJpeg(1600, 1200, 3, {90, 140, 200}, markers));
   JobParameters job = Job(in_ + "portrait.jpg");
   for (const bool keep : {false, true}) {
     job.keepMetadata = keep;
     ASSERT_EQ(Run(job), 0);
     EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
     const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
-    EXPECT_EQ(photo_fixtures::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, keep ? 1 : 0);
     EXPECT_EQ(kept.xmp.empty(), !keep);
   }
 }
@@ -301,9 +300,9 @@ const std::vector<std::uint8_t>& Photo(PhotoForm form) {
     const auto rgb = bj::imaging::DecodeJpeg(bytes);
     if (!rgb) return bytes;
     if (form == PhotoForm::kProgressive) {
-      bytes = convert_fixtures::EncodeJpeg(rgb->pixels, rgb->width, rgb->height, 3, 92, true);
+      bytes = picture_writers::EncodeJpeg(rgb->pixels, rgb->width, rgb->height, 3, 92, true);
     } else if (form == PhotoForm::kPng) {
-      bytes = convert_fixtures::EncodePng(rgb->pixels, rgb->width, rgb->height, 3);
+      bytes = picture_writers::EncodePng(rgb->pixels, rgb->width, rgb->height, 3);
     }
   }
   return bytes;

@@ -22,7 +22,7 @@
 
 #include "platform/process.h"
 #include "platform/result_box_listener.h"
-#include "tests/imaging/convert_fixtures.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
@@ -38,11 +38,7 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using picture_writers::WriteBytes;
 
 // The names in a folder, sorted.
 inline std::vector<std::string> Listing(const std::string& folder) {
@@ -62,8 +58,8 @@ inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height
   static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
   auto& bytes = made[{kind, width, height}];
   if (bytes.empty()) {
-    bytes = kind == Kind::kJpeg ? convert_fixtures::MakeJpeg(width, height, 3, 90)
-                                : convert_fixtures::MakePng(width, height, 3);
+    bytes = kind == Kind::kJpeg ? picture_writers::MakeJpeg(width, height, 3, 90)
+                                : picture_writers::MakePng(width, height, 3);
   }
   return bytes;
 }
