@@ -39,7 +39,7 @@ bool StartsWith(ByteSpan data, std::string_view signature) {
 
 ByteSpan DataOf(const jpeg_marker_struct& marker) { return {marker.data, marker.data_length}; }
 
-// The profile from its chunks, as the ICC specification lays them into APP2 markers.
+// The profile from its chunks, as the ICC format lays them into APP2 markers.
 Bytes JoinIccChunks(const jpeg_marker_struct* markers) {
   const jpeg_marker_struct* chunks[256] = {};
   int count = 0;

@@ -67,7 +67,7 @@ TEST(PhotoSegments, PlainJpegAndNonJpegHaveNone) {
   EXPECT_TRUE(ReadPhotoSegments(cut).empty());
 }
 
-// An ICC chunk as the ICC specification lays it into APP2: number, count, data.
+// An ICC chunk as the ICC format lays it into APP2: number, count, data.
 Marker IccChunk(int number, int count, const std::string& data) {
   Bytes bytes = picture_writers::Signed("ICC_PROFILE", 12, "");
   bytes.push_back(static_cast<std::uint8_t>(number));
