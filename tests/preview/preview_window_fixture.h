@@ -139,9 +139,15 @@ class PreviewWindowTest : public ::testing::Test {
     return path;
   }
   // What the batch would write for this file at this quality, without any redraw.
-  Bytes Converted(std::string_view source, int quality) const {
+  // What a batch would write with the window's photo choices as they stand.
+  Bytes Converted(std::string_view source, int quality) {
     const Text target = TestFile("reference.jpg");
-    EXPECT_EQ(imaging::ConvertToJpeg(source, target, false, quality, true, 0), imaging::kConvertOk);
+    const imaging::ConvertOptions choices{
+        .keepMetadata = toolkit().GetChecked(ui::names::kKeepMetadataCheckBox) == 1,
+        .keepLarger = toolkit().GetChecked(ui::names::kKeepLargerCheckBox) == 1};
+    const std::int32_t code =
+        imaging::ConvertToJpeg(source, target, false, quality, true, 0, choices);
+    EXPECT_TRUE(code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal) << code;
     Bytes bytes = ReadFile(target).value_or(Bytes());
     RemoveFile(target);
     return bytes;
@@ -151,7 +157,7 @@ class PreviewWindowTest : public ::testing::Test {
     EXPECT_TRUE(WriteFile(path, SamplePhoto()));
     return path;
   }
-  Bytes ConvertedSample(int quality) const { return Converted(SampleFile(), quality); }
+  Bytes ConvertedSample(int quality) { return Converted(SampleFile(), quality); }
   Bytes Result() const { return preview_->result(); }
   std::pair<std::int32_t, std::int32_t> ResultSize() const {
     const Text file = TestFile("result.jpg");
