@@ -19,7 +19,8 @@
 #include "imaging/jpeg_reader.h"
 #include "platform/file.h"
 #include "tests/cli/cli_process.h"
-#include "tests/imaging/picture_fixtures.h"
+#include "tests/imaging/picture_writers.h"
+#include "tests/imaging/test_folder.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "worker/base64.h"
 
@@ -34,18 +35,18 @@ using bj::testing::RunCli;
 std::string Utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
 
 Bytes Jpeg(int width, int height, int quality = 95) {
-  return picture_fixtures::MakeJpeg(width, height, 3, false, quality);
+  return picture_writers::MakeJpeg(width, height, 3, quality);
 }
 
 Bytes Png(int width, int height) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
-  return picture_fixtures::MakePng(width, height, rgba, PNG_COLOR_TYPE_RGB);
+  return picture_writers::MakeRgbaPng(width, height, rgba, PNG_COLOR_TYPE_RGB);
 }
 
 void Write(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
-  picture_fixtures::WriteBytes(path, bytes);
+  picture_writers::WriteBytes(path, bytes);
 }
 
 Bytes Read(const fs::path& path) { return ReadFile(path.string()).value_or(Bytes{}); }
@@ -92,8 +93,7 @@ std::map<std::string, std::string> Outcomes(const std::string& out) {
 class CliRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = picture_fixtures::TestFolder(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     in_ = root_ / "photos";
     out_ = root_ / "out";
     Write(in_ / "a.jpg", Jpeg(64, 48));
