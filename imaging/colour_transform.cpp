@@ -156,18 +156,28 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
     const Profile source = OpenSourceProfile(profile, colours);
     const Profile srgb(grey ? SrgbGreyProfile() : Profile(cmsCreate_sRGBProfile()));
     if (!source || !srgb) return plain();
-    Transform transform(cmsCreateTransform(
-        source.get(), FormatOf(colours), srgb.get(), grey ? TYPE_GRAY_8 : TYPE_RGB_8,
-        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION));
-    if (!transform) return plain();
-    if (!cmyk && MovesNothing(transform.get(), inChannels)) return nullptr;
-    if (colours == SourceColours::kRgb) {
-      auto shaper = MatrixShaper::Between(source.get(), srgb.get());
-      if (shaper && Agrees(*shaper, transform.get())) {
-        return std::unique_ptr<ColourTransform>(
-            new ColourTransform(nullptr, std::move(shaper), inChannels, outChannels, false));
+    const auto make = [&](cmsUInt32Number flags) {
+      return Transform(cmsCreateTransform(source.get(), FormatOf(colours), srgb.get(),
+                                          grey ? TYPE_GRAY_8 : TYPE_RGB_8,
+                                          INTENT_RELATIVE_COLORIMETRIC,
+                                          cmsFLAGS_BLACKPOINTCOMPENSATION | flags));
+    };
+    if (!cmyk) {
+      // The checks below convert a thousand colours: Little CMS's exact pipeline does
+      // that sooner than it builds the tables of its fast one, which only rows need.
+      const Transform exact = make(cmsFLAGS_NOOPTIMIZE);
+      if (!exact) return plain();
+      if (MovesNothing(exact.get(), inChannels)) return nullptr;
+      if (colours == SourceColours::kRgb) {
+        auto shaper = MatrixShaper::Between(source.get(), srgb.get());
+        if (shaper && Agrees(*shaper, exact.get())) {
+          return std::unique_ptr<ColourTransform>(
+              new ColourTransform(nullptr, std::move(shaper), inChannels, outChannels, false));
+        }
       }
     }
+    Transform transform = make(0);
+    if (!transform) return plain();
     return std::unique_ptr<ColourTransform>(
         new ColourTransform(transform.release(), nullptr, inChannels, outChannels, false));
   } catch (const std::bad_alloc&) {

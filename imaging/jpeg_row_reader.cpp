@@ -48,7 +48,7 @@ void JpegRowReader::StartDecoding(void* context) {
 
 void JpegRowReader::ReadRow(void* context) {
   auto& reader = *static_cast<JpegRowReader*>(context);
-  reader.rowRead_ = jpeg_read_scanlines(&reader.info_, &reader.row_, 1) == 1;
+  reader.rowRead_ = jpeg_read_scanlines(&reader.info_, &reader.into_, 1) == 1;
 }
 
 void JpegRowReader::ReadAllRows(void* context) {
@@ -157,6 +157,7 @@ bool JpegRowReader::Start() {
 }
 
 const std::uint8_t* JpegRowReader::NextRow() {
+  into_ = row_;
   if (row_ == nullptr || !RunJpegStep(errors_, ReadRow, this) || !rowRead_) return nullptr;
   if (!transform_) return row_;
   std::uint8_t* out = converted_ ? converted_.get() : row_;
@@ -195,14 +196,27 @@ std::optional<Raster> JpegRowReader::ReadStoredUpright() {
   return raster;
 }
 
-// Each row goes to where it belongs in the upright picture as it is decoded.
+bool JpegRowReader::ReadRowInPlace(std::uint8_t* row) {
+  into_ = row;
+  if (row_ == nullptr || !RunJpegStep(errors_, ReadRow, this) || !rowRead_) return false;
+  if (transform_) transform_->Apply(row, row, outputWidth());
+  return true;
+}
+
+// Each row is decoded where it belongs in the upright picture, or into the band that
+// places it there.
 std::optional<Raster> JpegRowReader::ReadTurned() {
   auto upright = UprightRaster::Make(outputWidth(), outputHeight(), channels(), orientation_);
   if (!upright) return std::nullopt;
   for (int y = 0; y < outputHeight(); ++y) {
-    const std::uint8_t* row = NextRow();
-    if (row == nullptr) return std::nullopt;
-    upright->PutRow(row);
+    if (converted_) {
+      const std::uint8_t* row = NextRow();
+      if (row == nullptr) return std::nullopt;
+      upright->PutRow(row);
+    } else {
+      if (!ReadRowInPlace(upright->RowToFill())) return std::nullopt;
+      upright->RowFilled();
+    }
   }
   return upright->Take();
 }

@@ -76,6 +76,9 @@ class JpegRowReader {
 
   // Every remaining row straight into pixels, rows `stride` bytes apart.
   bool ReadRows(std::uint8_t* pixels, std::size_t stride);
+  // The next row into `row` (outputWidth * channels bytes), converted there to sRGB;
+  // not for CMYK, whose rows are wider than their RGB form.
+  bool ReadRowInPlace(std::uint8_t* row);
   std::optional<Raster> ReadStoredUpright();
   std::optional<Raster> ReadTurned();
 
@@ -87,7 +90,8 @@ class JpegRowReader {
   jpeg_progress_mgr progress_{};
   bool created_ = false;
   bool headerRead_ = false;
-  JSAMPROW row_ = nullptr;  // in the library's pool, freed with it
+  JSAMPROW row_ = nullptr;   // in the library's pool, freed with it
+  JSAMPROW into_ = nullptr;  // where ReadRow puts the next row: row_ or the caller's own
   bool rowRead_ = false;
   std::uint8_t* pixels_ = nullptr;  // where ReadAllRows puts the rows
   std::size_t stride_ = 0;

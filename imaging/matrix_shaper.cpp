@@ -96,8 +96,11 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
   return shaper;
 }
 
+// Where the processor has them, the matrix step runs on vector instructions; the
+// arithmetic, and so every result, is the same either way.
+__attribute__((target_clones("avx2", "default")))
 void MatrixShaper::Apply(const std::uint8_t* in, std::uint8_t* out, int width) const {
-  // Everything the loop reads is held in locals: a byte written through out could
+  // Everything the loops read is held in locals: a byte written through out could
   // otherwise be the compiler's reason to read the matrix and the tables again.
   const std::int32_t m00 = matrix_[0][0], m01 = matrix_[0][1], m02 = matrix_[0][2];
   const std::int32_t m10 = matrix_[1][0], m11 = matrix_[1][1], m12 = matrix_[1][2];
@@ -109,16 +112,32 @@ void MatrixShaper::Apply(const std::uint8_t* in, std::uint8_t* out, int width) c
   const std::uint8_t* const encoded = encoded_.data() + zeroStep_;
   constexpr int kShift = kLightBits + kMatrixBits - kStepBits;
   constexpr std::int32_t kHalf = 1 << (kShift - 1);
-  for (int x = 0; x < width; ++x, in += 3, out += 3) {
-    const std::int32_t r = red[in[0]];
-    const std::int32_t g = green[in[1]];
-    const std::int32_t b = blue[in[2]];
-    const std::int32_t outR = (m00 * r + m01 * g + m02 * b + kHalf) >> kShift;
-    const std::int32_t outG = (m10 * r + m11 * g + m12 * b + kHalf) >> kShift;
-    const std::int32_t outB = (m20 * r + m21 * g + m22 * b + kHalf) >> kShift;
-    out[0] = encoded[outR];
-    out[1] = encoded[outG];
-    out[2] = encoded[outB];
+  // A block at a time in three steps: the table look-ups of the first and last one are
+  // one pixel at a time, the matrix between them is the same sums for every pixel.
+  constexpr int kBlock = 64;
+  alignas(32) std::int32_t r[kBlock];
+  alignas(32) std::int32_t g[kBlock];
+  alignas(32) std::int32_t b[kBlock];
+  for (int done = 0; done < width; done += kBlock) {
+    const int count = std::min(kBlock, width - done);
+    for (int i = 0; i < count; ++i, in += 3) {
+      r[i] = red[in[0]];
+      g[i] = green[in[1]];
+      b[i] = blue[in[2]];
+    }
+    for (int i = 0; i < count; ++i) {
+      const std::int32_t lr = r[i];
+      const std::int32_t lg = g[i];
+      const std::int32_t lb = b[i];
+      r[i] = (m00 * lr + m01 * lg + m02 * lb + kHalf) >> kShift;
+      g[i] = (m10 * lr + m11 * lg + m12 * lb + kHalf) >> kShift;
+      b[i] = (m20 * lr + m21 * lg + m22 * lb + kHalf) >> kShift;
+    }
+    for (int i = 0; i < count; ++i, out += 3) {
+      out[0] = encoded[r[i]];
+      out[1] = encoded[g[i]];
+      out[2] = encoded[b[i]];
+    }
   }
 }
 

@@ -37,21 +37,43 @@ void CopyMirrored(const std::uint8_t* in, std::uint8_t* out, int width) {
   }
 }
 
+// The band holds one byte more than its rows, so that the last pixel of its last row
+// can be read as four bytes too.
+constexpr std::size_t kBandSlack = 1;
+
+// Moves one pixel whose next pixel, in the run being written, is written after it: a
+// pixel of three bytes moves as four, the fourth byte soon overwritten, which is one
+// load and one store instead of two of each.
+template <int kChannels>
+void MovePixelAhead(std::uint8_t* out, const std::uint8_t* in) {
+  if constexpr (kChannels == 3) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, in, sizeof pixel);
+    std::memcpy(out, &pixel, sizeof pixel);
+  } else {
+    std::memcpy(out, in, kChannels);
+  }
+}
+
 // Each stored column c of the band becomes a run of `rows` pixels in upright row y(c),
-// starting at upright x `firstX`.
+// starting at upright x `firstX`: read from the band's last row up when the rows land
+// to the left, so that every run is written left to right.
 template <int kChannels>
 void PlaceColumns(const std::uint8_t* band, int rows, int storedWidth, Raster& upright, int firstX,
                   bool rowsToTheLeft, bool columnsFromBottom) {
-  const std::size_t bandStride = static_cast<std::size_t>(storedWidth) * kChannels;
+  const std::ptrdiff_t bandStride = static_cast<std::ptrdiff_t>(storedWidth) * kChannels;
   const std::size_t uprightStride = static_cast<std::size_t>(upright.width) * kChannels;
   std::uint8_t* pixels = upright.pixels.data() + static_cast<std::size_t>(firstX) * kChannels;
-  const std::ptrdiff_t step = rowsToTheLeft ? -kChannels : kChannels;
+  const std::ptrdiff_t inStep = rowsToTheLeft ? -bandStride : bandStride;
+  const std::uint8_t* firstRow = band + (rowsToTheLeft ? (rows - 1) * bandStride : 0);
   for (int c = 0; c < storedWidth; ++c) {
     const int y = columnsFromBottom ? storedWidth - 1 - c : c;
-    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * uprightStride +
-                        (rowsToTheLeft ? static_cast<std::size_t>(rows - 1) * kChannels : 0);
-    const std::uint8_t* in = band + static_cast<std::size_t>(c) * kChannels;
-    for (int k = 0; k < rows; ++k, in += bandStride, out += step) std::memcpy(out, in, kChannels);
+    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * uprightStride;
+    const std::uint8_t* in = firstRow + static_cast<std::size_t>(c) * kChannels;
+    for (int k = 1; k < rows; ++k, in += inStep, out += kChannels) {
+      MovePixelAhead<kChannels>(out, in);
+    }
+    std::memcpy(out, in, kChannels);  // the run's last pixel: nothing beyond it is touched
   }
 }
 
@@ -118,11 +140,13 @@ std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeig
   raster.upright_.width = upright.width;
   raster.upright_.height = upright.height;
   raster.upright_.channels = channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(storedWidth) * channels;
   try {
     raster.upright_.pixels.resize(*bytes);
     if (SwapsSides(orientation)) {
-      raster.band_.resize(static_cast<std::size_t>(storedWidth) * channels *
-                          std::min(kBandRows, storedHeight));
+      raster.band_.resize(rowBytes * std::min(kBandRows, storedHeight) + kBandSlack);
+    } else if (Mirrored(orientation)) {
+      raster.band_.resize(rowBytes);
     }
   } catch (const std::bad_alloc&) {
     return std::nullopt;
@@ -130,25 +154,38 @@ std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeig
   return raster;
 }
 
-void UprightRaster::PutRow(const std::uint8_t* row) {
+std::uint8_t* UprightRaster::RowToFill() {
+  if (nextRow_ >= storedHeight_) return nullptr;
+  const std::size_t rowBytes = static_cast<std::size_t>(storedWidth_) * upright_.channels;
+  if (SwapsSides(orientation_)) return band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes;
+  if (Mirrored(orientation_)) return band_.data();
+  const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
+  return upright_.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+}
+
+void UprightRaster::RowFilled() {
   if (nextRow_ >= storedHeight_) return;
-  const int channels = upright_.channels;
-  const std::size_t rowBytes = static_cast<std::size_t>(storedWidth_) * channels;
   if (SwapsSides(orientation_)) {
-    std::memcpy(band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes, row, rowBytes);
     ++bandRows_;
     ++nextRow_;
     if (bandRows_ == kBandRows || nextRow_ == storedHeight_) PlaceBand();
     return;
   }
-  const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
-  std::uint8_t* out = upright_.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
   if (Mirrored(orientation_)) {
-    WithChannels(channels, [&](auto c) { CopyMirrored<c()>(row, out, storedWidth_); });
-  } else {
-    std::memcpy(out, row, rowBytes);
+    const int channels = upright_.channels;
+    const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
+    std::uint8_t* out =
+        upright_.pixels.data() + static_cast<std::size_t>(y) * storedWidth_ * channels;
+    WithChannels(channels, [&](auto c) { CopyMirrored<c()>(band_.data(), out, storedWidth_); });
   }
   ++nextRow_;
+}
+
+void UprightRaster::PutRow(const std::uint8_t* row) {
+  std::uint8_t* to = RowToFill();
+  if (to == nullptr) return;
+  std::memcpy(to, row, static_cast<std::size_t>(storedWidth_) * upright_.channels);
+  RowFilled();
 }
 
 void UprightRaster::PlaceBand() {

@@ -60,6 +60,11 @@ class UprightRaster {
   // The next stored row: storedWidth * channels bytes. Rows beyond the stored height
   // are ignored.
   void PutRow(const std::uint8_t* row);
+  // The same without a copy for a decoder that can write its rows anywhere: it writes
+  // the next stored row into RowToFill (storedWidth * channels bytes, where the row
+  // belongs or a band row) and then calls RowFilled. Null once every row was put.
+  std::uint8_t* RowToFill();
+  void RowFilled();
   // The upright picture, once every stored row was put.
   Raster Take();
 
@@ -73,7 +78,8 @@ class UprightRaster {
   int storedHeight_ = 0;
   int nextRow_ = 0;
   // Rows that exchange with columns are gathered a few at a time, so that each upright
-  // row receives a run of neighbouring pixels at once instead of one pixel per row.
+  // row receives a run of neighbouring pixels at once instead of one pixel per row; a
+  // mirrored row waits here for its mirroring.
   std::vector<std::uint8_t> band_;
   int bandRows_ = 0;
 };

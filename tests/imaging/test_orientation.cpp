@@ -84,25 +84,35 @@ std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
   }
 }
 
-class LargerPicture : public testing::TestWithParam<int> {};
+// The orientation's tag, and whether the rows are handed over (PutRow) or written in
+// place as the JPEG decoder does (RowToFill, RowFilled).
+class LargerPicture : public testing::TestWithParam<std::tuple<int, bool>> {};
 
-// Taller than the rows gathered at once (and not a multiple of them), fed row by row as
-// a decoder does: every pixel lands where it belongs.
+// Taller than two bands of gathered rows (and not a multiple of them), fed row by row as
+// a decoder does: every pixel lands where it belongs, the last pixels of each band
+// included.
 TEST_P(LargerPicture, EveryPixelInPlace) {
-  const int tag = GetParam();
+  const auto [tag, inPlace] = GetParam();
   constexpr int kWidth = 37;
-  constexpr int kHeight = 35;
+  constexpr int kHeight = 150;
   auto raster = UprightRaster::Make(kWidth, kHeight, 3, OrientationFromTag(tag));
   ASSERT_TRUE(raster);
-  std::vector<std::uint8_t> row(kWidth * 3);
+  std::vector<std::uint8_t> handed(kWidth * 3);
   for (int y = 0; y < kHeight; ++y) {
+    std::uint8_t* row = inPlace ? raster->RowToFill() : handed.data();
+    ASSERT_NE(row, nullptr);
     for (int x = 0; x < kWidth; ++x) {
       row[x * 3] = static_cast<std::uint8_t>(x);
       row[x * 3 + 1] = static_cast<std::uint8_t>(y);
       row[x * 3 + 2] = static_cast<std::uint8_t>(x ^ y);
     }
-    raster->PutRow(row.data());
+    if (inPlace) {
+      raster->RowFilled();
+    } else {
+      raster->PutRow(row);
+    }
   }
+  EXPECT_EQ(raster->RowToFill(), nullptr);
   const Raster upright = raster->Take();
   const PictureSize size = UprightSize({kWidth, kHeight}, OrientationFromTag(tag));
   ASSERT_EQ(upright.width, size.width);
@@ -119,7 +129,8 @@ TEST_P(LargerPicture, EveryPixelInPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientation, LargerPicture, testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Orientation, LargerPicture,
+                         testing::Combine(testing::Range(1, 9), testing::Bool()));
 
 TEST(Orientation, TagsOutsideOneToEightMeanUpright) {
   for (long tag : {0L, 9L, -6L, 65535L}) {
