@@ -8,8 +8,9 @@
 
 namespace bj {
 
-// The digest as 32 upper-case hexadecimal digits; empty when the digest cannot be made
-// (for instance an OpenSSL configured to refuse MD5).
+// The digest as 32 upper-case hexadecimal digits (libmd's MD5: a small library that
+// costs the program's start nothing, where a general cryptography library's loading
+// alone would take milliseconds).
 Text Md5Hex(std::span<const std::uint8_t> data);
 
 }  // namespace bj

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libssl-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libmd-dev
   libexif-dev liblcms2-dev
-  qt6-base-dev libgtest-dev
+  qt6-base-dev libfontconfig-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
   librsvg2-bin desktop-file-utils appstream groff-base jq
   clang libclang-rt-14-dev
