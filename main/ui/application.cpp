@@ -64,10 +64,6 @@ void Application::OnCreated() {
   toolkit.SetHeight(kMainWindow, kOpenWindowHeight);
   // Automatic scrolling is on from the window's start (MainWindow::AutoScrollFlag).
 
-  toolkit.SetTooltip(names::kSourcePicture, "单击我可以放大图片查看");
-  toolkit.SetTooltip(names::kResultPicture, "单击我可以放大图片查看");
-  toolkit.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
-
   // Each edit box the settings restore would preview the sample on its own. Held, the
   // preview runs once with all of them, and only once the window is on the screen, so
   // that opening never waits for it.
@@ -77,12 +73,14 @@ void Application::OnCreated() {
   // kept by an older version) would fail every file: it settles as leaving the box does.
   preview_->OnQualityLostFocus();
   toolkit.MainForm()->SetFirstFrameHandler([this] {
-    if (preview_ && window_.toolkit().IsMainWindowOpen()) preview_->ReleaseSamplePreviews();
+    if (!window_.toolkit().IsMainWindowOpen()) return;
+    if (preview_) preview_->ReleaseSamplePreviews();
+    // Once the window is on the screen, so that opening never waits for the writing. A
+    // batch started before that writes the worker itself when it finds none. Through a
+    // temporary file and a rename: workers of another copy that still run from the old
+    // file keep it.
+    if (!workerPath_.empty()) engine::DeployWorker(workerPath_);
   });
-
-  // Through a temporary file and a rename: workers of another copy that still run
-  // from the old file keep it.
-  if (!workerPath_.empty()) engine::DeployWorker(workerPath_);
 }
 
 void Application::OnWillBeDestroyed() {

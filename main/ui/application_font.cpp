@@ -7,7 +7,7 @@ namespace bj::ui {
 
 void UseApplicationFont() {
   QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+  font.setFamilies({QString::fromLatin1(kChineseFontFamily), QStringLiteral("Noto Sans CJK SC"),
                     font.family()});
   font.setPixelSize(kApplicationFontPixels);
   QApplication::setFont(font);

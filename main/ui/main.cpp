@@ -5,6 +5,7 @@
 
 #include "main/ui/application.h"
 #include "main/ui/qt_text.h"
+#include "main/ui/start_up_warm_up.h"
 #include "main/ui/termination_signals.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
+  const bj::ui::StartUpWarmUp warmUp;
   QApplication qtApplication(argc, argv);
   bj::ui::Application application;
   const bj::ui::TerminationSignals closeOnSignal(

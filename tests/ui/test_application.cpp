@@ -80,8 +80,10 @@ TEST_F(ApplicationTest, AFirstStartOpensWithTheLayoutDefaultsAndKeepsItsFilesOnl
   EXPECT_EQ(RuntimeFiles("box-"), std::vector<std::string>{"box-" + id});
   EXPECT_EQ(RuntimeFiles("lock-"), std::vector<std::string>{"lock-" + id});
 
-  // The worker file is the embedded worker, byte for byte, for this user only, and runs.
+  // The worker file, written once the window is on the screen, is the embedded worker,
+  // byte for byte, for this user only, and runs.
   EXPECT_EQ(app_->workerPath(), workerFile());
+  ASSERT_TRUE(PumpUntil([this] { return std::filesystem::exists(workerFile()); }));
   const std::optional<Bytes> written = ReadFile(workerFile());
   ASSERT_TRUE(written);
   const std::span<const std::uint8_t> embedded = engine::EmbeddedWorker();
