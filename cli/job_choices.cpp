@@ -17,26 +17,6 @@ std::int32_t ProcessorCount() {
   return processors > 0 ? static_cast<std::int32_t>(processors) : 1;
 }
 
-// The settings the window saved in the file at path; a file that does not exist, or no
-// path, is a window that never saved any: its defaults, and a notice that says so.
-std::variant<engine::settings_file::SavedSettings, SettingsFileError> ReadWindowSettings(
-    std::string_view path, Text& notice) {
-  IniDocument document;
-  if (path.empty()) {
-    notice = "找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 均不可用），使用窗口程序的默认设置";
-  } else {
-    auto loaded = LoadIniFile(path);
-    if (!loaded) return SettingsFileError{"无法读取设置文件 " + Text(path)};
-    if (!PathExists(path)) {
-      notice = "设置文件 " + Text(path) + " 不存在（窗口程序还没有保存过设置），使用窗口程序的默认设置";
-    }
-    document = std::move(*loaded);
-  }
-  return engine::settings_file::ReadSavedSettings(document);
-}
-
-}  // namespace
-
 engine::JobSettings DefaultJobSettings() {
   engine::JobSettings settings;
   settings.quality = kDefaultQuality;
@@ -46,6 +26,7 @@ engine::JobSettings DefaultJobSettings() {
   return settings;
 }
 
+// base with every option that line gives put over it.
 engine::JobSettings ApplyOptions(engine::JobSettings base, const CommandLine& line) {
   if (line.quality) base.quality = *line.quality;
   if (line.maxWidth) {
@@ -61,6 +42,27 @@ engine::JobSettings ApplyOptions(engine::JobSettings base, const CommandLine& li
   if (line.keepLarger) base.keepLarger = false;
   return base;
 }
+
+// The settings the window saved in the file at path; a file that does not exist, or no
+// path, is a window that never saved any: its defaults, and a notice that says so.
+std::variant<engine::settings_file::SavedSettings, SettingsFileError> ReadWindowSettings(
+    std::string_view path, Text& notice) {
+  IniDocument document;
+  if (path.empty()) {
+    notice = "找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 均不可用），使用窗口程序的默认设置";
+  } else {
+    auto loaded = LoadIniFile(path);
+    if (!loaded) return SettingsFileError{"无法读取设置文件 " + Text(path)};
+    if (!PathExists(path)) {
+      notice =
+          "设置文件 " + Text(path) + " 不存在（窗口程序还没有保存过设置），使用窗口程序的默认设置";
+    }
+    document = std::move(*loaded);
+  }
+  return engine::settings_file::ReadSavedSettings(document);
+}
+
+}  // namespace
 
 std::variant<JobChoices, SettingsFileError> ChooseJob(const CommandLine& line,
                                                       std::string_view settingsPath) {

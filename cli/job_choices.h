@@ -14,15 +14,10 @@
 
 namespace bj::cli {
 
-engine::JobSettings DefaultJobSettings();
-
-// base with every option that line gives put over it.
-engine::JobSettings ApplyOptions(engine::JobSettings base, const CommandLine& line);
-
 struct JobChoices {
   engine::JobSettings settings;
   std::int32_t threadCount = 0;  // 0: no limit
-  Text notice;  // one line for standard error, or empty
+  Text notice;                   // one line for standard error, or empty
 };
 
 // The settings file of --settings exists but cannot be read: one line naming it.

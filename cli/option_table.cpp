@@ -110,10 +110,9 @@ constexpr std::array<std::string_view, 4> kExampleParagraphs{
 };
 
 constexpr std::array kSections{
-    HelpSection{"输出", kOutputParagraphs},  HelpSection{"JSON Lines", kJsonParagraphs},
-    HelpSection{"分片", kShardParagraphs},   HelpSection{"窗口的设置", kSettingsParagraphs},
-    HelpSection{"退出状态", kExitParagraphs},
-    HelpSection{"示例", kExampleParagraphs},
+    HelpSection{"输出", kOutputParagraphs},   HelpSection{"JSON Lines", kJsonParagraphs},
+    HelpSection{"分片", kShardParagraphs},    HelpSection{"窗口的设置", kSettingsParagraphs},
+    HelpSection{"退出状态", kExitParagraphs}, HelpSection{"示例", kExampleParagraphs},
 };
 
 }  // namespace

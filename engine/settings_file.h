@@ -49,7 +49,7 @@ JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticke
 
 // What a batch runs with from the file.
 struct SavedSettings {
-  JobSettings job;  // the folders left empty
+  JobSettings job;               // the folders left empty
   std::int32_t threadCount = 0;  // 0: no limit
 
   bool operator==(const SavedSettings&) const = default;

@@ -1,10 +1,10 @@
 // The window's settings file read into the settings a batch runs with: each stored
 // value settles as the window settles it when it restores the file.
-#include "engine/settings_file.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/settings_file.h"
 
 namespace bj::engine::settings_file {
 namespace {
@@ -60,8 +60,7 @@ const FileCase kFiles[] = {
      [](SavedSettings&) {}},
     {"quality_above_the_range_settles_at_99", "[编辑框]\n编辑框图像质量=500\n",
      [](SavedSettings& s) { s.job.quality = 99; }},
-    {"quality_of_one_digit_settles_at_60", "[编辑框]\n编辑框图像质量=5\n",
-     [](SavedSettings&) {}},
+    {"quality_of_one_digit_settles_at_60", "[编辑框]\n编辑框图像质量=5\n", [](SavedSettings&) {}},
     {"quality_without_a_number_settles_at_60", "[编辑框]\n编辑框图像质量=高\n",
      [](SavedSettings&) {}},
     {"numbers_read_as_the_boxes_read_them", "[编辑框]\n编辑框最大宽度=８００px\n编辑框线程=0\n",

@@ -169,8 +169,8 @@ class SettingsFileTest {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    folder_ =
-        fs::temp_directory_path() / ("batchjpeg-settings-" + std::to_string(::getpid()) + "-" + name);
+    folder_ = fs::temp_directory_path() /
+              ("batchjpeg-settings-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder_);
     path_ = (folder_ / "batchjpeg" / "tavrel.ini").string();
   }
@@ -311,7 +311,8 @@ TEST_P(SettingsPersistence, RestartRestoresEachKeptControlWithOneTextEvent) {
     // Every edit box with a stored value gets exactly one text-changed event; an empty
     // stored value and the boxes that are not kept get none.
     const bool stored = IsKept(name) && !texts[Text(name)].empty();
-    EXPECT_EQ(second->toolkit().GetText(name), IsKept(name) ? texts[Text(name)] : Text(control.text))
+    EXPECT_EQ(second->toolkit().GetText(name),
+              IsKept(name) ? texts[Text(name)] : Text(control.text))
         << name;
     EXPECT_EQ(second->Events(name, Event::TextChanged), stored ? 1 : 0) << name;
   }
@@ -473,8 +474,8 @@ class CheckBoxValue : public SettingsFileTest,
 
 TEST_P(CheckBoxValue, TicksForAnythingButFalse) {
   const auto& [kind, c] = GetParam();
-  PutFile("[选择框]\n选择框修改尺寸=" + std::string(c.value) + "\n选择框保持宽高比例=" +
-          std::string(c.value) + "\n");
+  PutFile("[选择框]\n选择框修改尺寸=" + std::string(c.value) +
+          "\n选择框保持宽高比例=" + std::string(c.value) + "\n");
   const auto window = MakeWindow(kind);
   EXPECT_EQ(LoadCheckBoxSettings(window->toolkit(), path_),
             static_cast<int>(SettingControls(ControlKind::CheckBox).size()));
