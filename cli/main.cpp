@@ -12,16 +12,19 @@
 #include "cli/job_choices.h"
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
+#include "platform/settings_path.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 
-int ExitWithUsage(const bj::Text& message) {
-  const std::string line =
-      "batchjpeg-cli: " + bj::cli::TerminalText(message + "（batchjpeg-cli --help 查看用法）") +
-      "\n";
+void PrintToStandardError(const bj::Text& message) {
+  const std::string line = "batchjpeg-cli: " + bj::cli::TerminalText(message) + "\n";
   std::fputs(line.c_str(), stderr);
+}
+
+int ExitWithUsage(const bj::Text& message) {
+  PrintToStandardError(message + "（batchjpeg-cli --help 查看用法）");
   return kExitUsage;
 }
 
@@ -49,9 +52,16 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<bj::cli::UsageError>(&shard)) {
     return ExitWithUsage(error->message);
   }
+  const auto job = ChooseJob(line, bj::SettingsFilePath());
+  if (const auto* error = std::get_if<SettingsFileError>(&job)) {
+    PrintToStandardError(error->message);
+    return kExitUsage;
+  }
+  const JobChoices& chosen = std::get<JobChoices>(job);
+  if (!chosen.notice.empty()) PrintToStandardError(chosen.notice);
   RunChoices choices;
-  choices.settings = ApplyOptions(DefaultJobSettings(), line);
-  choices.threadCount = ThreadCount(line);
+  choices.settings = chosen.settings;
+  choices.threadCount = chosen.threadCount;
   choices.json = line.json;
   choices.dryRun = line.dryRun;
   const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));

@@ -27,6 +27,8 @@ constexpr std::array kOptions{
                "保留照片信息（Exif、XMP、IPTC）。默认不保留。"},
     OptionSpec{OptionId::kKeepLarger, '\0', "keep-larger", ValueKind::kNone, "",
                "压缩后比原图更大时也写入压缩结果。默认保留原图。"},
+    OptionSpec{OptionId::kSettings, '\0', "settings", ValueKind::kNone, "",
+               "以窗口程序保存的设置为默认值，见“窗口的设置”；命令行上给出的选项优先。"},
     OptionSpec{OptionId::kSkipExisting, '\0', "skip-existing", ValueKind::kNone, "",
                "输出文件已存在且比原图新时跳过该图片。"},
     OptionSpec{OptionId::kDryRun, 'n', "dry-run", ValueKind::kNone, "",
@@ -80,10 +82,22 @@ constexpr std::array<std::string_view, 3> kShardParagraphs{
     "--skip-existing 跳过输出已存在且比原图新的文件，中断或节点丢失后重新运行只处理剩下的。",
 };
 
+constexpr std::array<std::string_view, 2> kSettingsParagraphs{
+    "--settings 取窗口程序上次关闭时保存的图像质量、修改图片尺寸、最大宽度、最大高度、\n"
+    "保持宽高比例、最小文件大小、线程数、保留照片信息和压缩后更大则保留原图，不取目录。\n"
+    "设置文件与窗口程序相同：$XDG_CONFIG_HOME/batchjpeg/tavrel.ini，默认为\n"
+    "~/.config/batchjpeg/tavrel.ini。保存的值按窗口程序读取时的规则使用（例如图像质量\n"
+    "落在 10 到 99 之间）。",
+    "命令行上同时给出的选项优先于保存的设置：-q、--max-width（此时高度按 --max-height\n"
+    "固定，否则按比例）、--min-size、-j 替换相应的值，--keep-metadata 和 --keep-larger\n"
+    "打开相应的选择。设置文件不存在时（窗口程序从未保存过设置）使用窗口程序的默认设置，\n"
+    "并在标准错误说明一次；文件存在但无法读取是错误，退出状态为 2。",
+};
+
 constexpr std::array<std::string_view, 1> kExitParagraphs{
     "  0    每个文件都成功或被跳过\n"
     "  1    有文件失败\n"
-    "  2    用法错误（标准错误写出一行说明）\n"
+    "  2    用法错误，或 --settings 的设置文件无法读取（标准错误写出一行说明）\n"
     "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"
     "       第二次立即结束程序，正在运行的工作进程完成手上的文件后自行退出",
 };
@@ -96,9 +110,9 @@ constexpr std::array<std::string_view, 4> kExampleParagraphs{
 };
 
 constexpr std::array kSections{
-    HelpSection{"输出", kOutputParagraphs},  HelpSection{"JSON Lines", kJsonParagraphs},
-    HelpSection{"分片", kShardParagraphs},   HelpSection{"退出状态", kExitParagraphs},
-    HelpSection{"示例", kExampleParagraphs},
+    HelpSection{"输出", kOutputParagraphs},   HelpSection{"JSON Lines", kJsonParagraphs},
+    HelpSection{"分片", kShardParagraphs},    HelpSection{"窗口的设置", kSettingsParagraphs},
+    HelpSection{"退出状态", kExitParagraphs}, HelpSection{"示例", kExampleParagraphs},
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Names of the main window's controls and menu items that the program's code
-// addresses (the settings file uses the control names as its keys).
+// addresses. The settings file uses the control names as its keys, so the boxes of the
+// job settings take their names from the file's keys.
 #pragma once
 
 #include <string_view>
+
+#include "engine/settings_file.h"
 
 namespace bj::ui::names {
 
@@ -19,16 +22,16 @@ inline constexpr std::string_view kResultPicture = "图片框2";
 inline constexpr std::string_view kPreviewGroup = "分组框2";
 inline constexpr std::string_view kPauseButton = "按钮暂停";
 inline constexpr std::string_view kStartButton = "按钮开始";
-inline constexpr std::string_view kMinimumSizeBox = "编辑框文件大小";
-inline constexpr std::string_view kThreadsBox = "编辑框线程";
-inline constexpr std::string_view kQualityBox = "编辑框图像质量";
+inline constexpr std::string_view kMinimumSizeBox = engine::settings_file::kMinimumSizeKey;
+inline constexpr std::string_view kThreadsBox = engine::settings_file::kThreadsKey;
+inline constexpr std::string_view kQualityBox = engine::settings_file::kQualityKey;
 inline constexpr std::string_view kQualitySlider = "滑块条1";
-inline constexpr std::string_view kKeepAspectCheckBox = "选择框保持宽高比例";
-inline constexpr std::string_view kMaxHeightBox = "编辑框最大高度";
-inline constexpr std::string_view kMaxWidthBox = "编辑框最大宽度";
-inline constexpr std::string_view kResizeCheckBox = "选择框修改尺寸";
-inline constexpr std::string_view kKeepMetadataCheckBox = "选择框保留照片信息";
-inline constexpr std::string_view kKeepLargerCheckBox = "选择框保留原图";
+inline constexpr std::string_view kKeepAspectCheckBox = engine::settings_file::kKeepAspectKey;
+inline constexpr std::string_view kMaxHeightBox = engine::settings_file::kMaxHeightKey;
+inline constexpr std::string_view kMaxWidthBox = engine::settings_file::kMaxWidthKey;
+inline constexpr std::string_view kResizeCheckBox = engine::settings_file::kResizeKey;
+inline constexpr std::string_view kKeepMetadataCheckBox = engine::settings_file::kKeepMetadataKey;
+inline constexpr std::string_view kKeepLargerCheckBox = engine::settings_file::kKeepLargerKey;
 inline constexpr std::string_view kSettingsGroup = "分组框1";
 inline constexpr std::string_view kFileList = "超级列表框1";
 inline constexpr std::string_view kSaveFolderButton = "按钮保存目录";

@@ -2,14 +2,15 @@
 
 #include <optional>
 
+#include "engine/settings_file.h"
 #include "platform/ini_file.h"
 
 namespace bj::ui {
 
 namespace {
 
-constexpr std::string_view kTrue = "真";
-constexpr std::string_view kFalse = "假";
+namespace file = engine::settings_file;
+
 // An INI value is one line, so a line break in an edit box travels as this marker.
 constexpr std::string_view kLineBreakMarker = "><br><";
 constexpr std::string_view kLineBreak = "\r\n";
@@ -22,8 +23,8 @@ IniDocument LoadOrEmpty(std::string_view path) {
 int ApplyCheckBoxes(Toolkit& toolkit, const IniDocument& document) {
   const auto names = toolkit.FindControls(kKindCheckBox);
   for (const Text& name : names) {
-    const Text value = document.Get(kKindCheckBox, name);
-    if (!value.empty()) toolkit.SetChecked(name, value == kFalse ? 0 : 1);
+    const Text value = document.Get(file::kCheckBoxSection, name);
+    if (!value.empty()) toolkit.SetChecked(name, file::TicksCheckBox(value) ? 1 : 0);
   }
   return static_cast<int>(names.size());
 }
@@ -31,7 +32,7 @@ int ApplyCheckBoxes(Toolkit& toolkit, const IniDocument& document) {
 int ApplyEditBoxes(Toolkit& toolkit, const IniDocument& document) {
   const auto names = toolkit.FindControls(kKindEditBox);
   for (const Text& name : names) {
-    const Text value = document.Get(kKindEditBox, name);
+    const Text value = document.Get(file::kEditBoxSection, name);
     if (!value.empty()) toolkit.SetText(name, ReplaceText(value, kLineBreakMarker, kLineBreak));
   }
   return static_cast<int>(names.size());
@@ -41,7 +42,8 @@ int StoreCheckBoxes(Toolkit& toolkit, IniDocument& document, std::string_view ex
   const auto names = toolkit.FindControls(kKindCheckBox);
   for (const Text& name : names) {
     if (ContainsText(exclusion, name)) continue;
-    document.Set(kKindCheckBox, name, toolkit.GetChecked(name) != 0 ? kTrue : kFalse);
+    document.Set(file::kCheckBoxSection, name,
+                 toolkit.GetChecked(name) != 0 ? file::kTicked : file::kUnticked);
   }
   return static_cast<int>(names.size());
 }
@@ -58,7 +60,7 @@ int StoreEditBoxes(Toolkit& toolkit, IniDocument& document, std::string_view exc
   const auto names = toolkit.FindControls(kKindEditBox);
   for (const Text& name : names) {
     if (ContainsText(exclusion, name)) continue;
-    document.Set(kKindEditBox, name, EncodeLineBreaks(toolkit.GetText(name)));
+    document.Set(file::kEditBoxSection, name, EncodeLineBreaks(toolkit.GetText(name)));
   }
   return static_cast<int>(names.size());
 }

@@ -1,8 +1,9 @@
 // The settings the user leaves in the main window's check boxes and edit boxes,
 // kept in an INI file between runs. What is kept is decided by the kind of control:
 // every check box and edit box is read back, and every one whose name does not occur
-// in the kind's exclusion text is written. Keys are the controls' names; sections are
-// the kinds' names ("选择框", "编辑框").
+// in the kind's exclusion text is written. Keys are the controls' names; the sections
+// and the check boxes' values are the settings file's (engine/settings_file.h), from
+// which a front end without the window reads the job settings.
 //
 // Each operation returns the number of controls of its kind that the window has.
 #pragma once

@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
             })},
         AcceptedCase{"Choices",
                      {"--keep-metadata", "--keep-larger", "--skip-existing", "--json", "-j", "0",
-                      "-o", "out", "photos"},
+                      "--settings", "-o", "out", "photos"},
                      WithOutput([](CommandLine& l) {
                        l.jobs = 0;
-                       l.keepMetadata = l.keepLarger = l.skipExisting = true;
+                       l.keepMetadata = l.keepLarger = l.skipExisting = l.savedSettings = true;
                        l.json = true;
                      })},
         AcceptedCase{

@@ -92,12 +92,13 @@ TEST_P(BashCompletionCases, OffersWhatFitsTheWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, BashCompletionCases,
-    ::testing::Values(
-        CompletionCase{"LongOptions", "batchjpeg-cli --q", "--quality "},
-        CompletionCase{"Several", "batchjpeg-cli --s", "--skip-existing --shard --shards "},
-        CompletionCase{"FoldersAfterOutput", "batchjpeg-cli -o ph", "photos "},
-        CompletionCase{"NothingForANumber", "batchjpeg-cli --quality ph", " "},
-        CompletionCase{"FilesAndFoldersAsPaths", "batchjpeg-cli -r ph", "photo.jpg photos "}),
+    ::testing::Values(CompletionCase{"LongOptions", "batchjpeg-cli --q", "--quality "},
+                      CompletionCase{"Several", "batchjpeg-cli --s",
+                                     "--settings --skip-existing --shard --shards "},
+                      CompletionCase{"FoldersAfterOutput", "batchjpeg-cli -o ph", "photos "},
+                      CompletionCase{"NothingForANumber", "batchjpeg-cli --quality ph", " "},
+                      CompletionCase{"FilesAndFoldersAsPaths", "batchjpeg-cli -r ph",
+                                     "photo.jpg photos "}),
     [](const auto& testCase) { return testCase.param.name; });
 
 }  // namespace

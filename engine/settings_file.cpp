@@ -1,0 +1,77 @@
+#include "engine/settings_file.h"
+
+#include "engine/quality_range.h"
+
+namespace bj::engine::settings_file {
+
+namespace {
+
+struct EditBoxDefault {
+  std::string_view key;
+  std::string_view text;
+};
+
+struct CheckBoxDefault {
+  std::string_view key;
+  bool ticked;
+};
+
+// What the window's boxes hold before anything is restored.
+constexpr EditBoxDefault kEditBoxDefaults[] = {
+    {kQualityKey, "60"},    {kMaxWidthKey, "600"}, {kMaxHeightKey, "600"},
+    {kMinimumSizeKey, "1"}, {kThreadsKey, "1"},
+};
+constexpr CheckBoxDefault kCheckBoxDefaults[] = {
+    {kResizeKey, false},
+    {kKeepAspectKey, true},
+    {kKeepMetadataKey, false},
+    {kKeepLargerKey, true},
+};
+
+Text DefaultText(std::string_view key) {
+  for (const EditBoxDefault& box : kEditBoxDefaults) {
+    if (box.key == key) return Text(box.text);
+  }
+  return {};
+}
+
+bool DefaultTicked(std::string_view key) {
+  for (const CheckBoxDefault& box : kCheckBoxDefaults) {
+    if (box.key == key) return box.ticked;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TicksCheckBox(std::string_view stored) { return stored != kUnticked; }
+
+JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticked) {
+  JobSettings settings;
+  settings.resize = ticked(kResizeKey);
+  settings.keepAspect = ticked(kKeepAspectKey);
+  settings.minimumSize = TextToInt(text(kMinimumSizeKey));
+  // The default minimum of 1 KB means "skip nothing".
+  settings.sizeFilterOn = settings.minimumSize >= 2;
+  settings.quality = TextToInt(text(kQualityKey));
+  settings.maxHeight = TextToInt(text(kMaxHeightKey));
+  settings.maxWidth = TextToInt(text(kMaxWidthKey));
+  settings.keepMetadata = ticked(kKeepMetadataKey);
+  settings.keepLarger = ticked(kKeepLargerKey);
+  return settings;
+}
+
+SavedSettings ReadSavedSettings(const IniDocument& document) {
+  const EditBoxText text = [&](std::string_view key) {
+    Text stored = document.Get(kEditBoxSection, key);
+    if (stored.empty()) return DefaultText(key);
+    return key == kQualityKey ? SettledQualityText(stored) : stored;
+  };
+  const CheckBoxTicked ticked = [&](std::string_view key) {
+    const Text stored = document.Get(kCheckBoxSection, key);
+    return stored.empty() ? DefaultTicked(key) : TicksCheckBox(stored);
+  };
+  return {.job = JobSettingsFrom(text, ticked), .threadCount = TextToInt(text(kThreadsKey))};
+}
+
+}  // namespace bj::engine::settings_file
