@@ -70,7 +70,7 @@ class BatchEngine {
   void Shutdown();
   // Ends everything at once as Shutdown() does (and in its place), but kills the
   // workers still running instead of leaving them to finish: for a program told to end
-  // now. A worker killed half-way leaves no output and no temporary file behind.
+  // now. A worker killed half-way leaves no partial output and no temporary file.
   // Returns once every thread of the batch and every worker has ended.
   void Kill();
 
