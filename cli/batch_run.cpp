@@ -31,7 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExitFailed = 1;
-constexpr int kExitInterrupted = 130;
+// The shell's status for a program ended by a signal, for the signal that ended the run.
+constexpr int kExitBySignalBase = 128;
 constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
 constexpr std::string_view kSkippedForSize = "  不需要处理！";
 
@@ -251,26 +252,29 @@ int RunPlan(const BatchPlan& plan, const RunChoices& choices, InterruptSignal& i
 
   const Wakeup wakeup;
   RunObserver observer(wakeup);
-  int interruptCount = 0;
+  int firstSignal = 0;
+  int signalCount = 0;
   std::vector<engine::RowResult> finished;
   for (const PlannedBatch& batch : plan.batches) {
-    if (interruptCount > 0) break;
+    if (signalCount > 0) break;
     engine::BatchOptions options;
     options.settings = ForBatch(choices.settings, batch);
     options.threadCount = choices.threadCount;
     options.rows = batch.rows;
     if (!engine.Start(batch.files, options, observer)) break;
     bool batchDone = false;
-    while (!batchDone && interruptCount < 2) {
+    while (!batchDone && signalCount < 2) {
       std::array<pollfd, 2> watched{pollfd{interrupts.fd(), POLLIN, 0},
                                     pollfd{wakeup.fd(), POLLIN, 0}};
       const auto timeout = reporter.DrawProgress();
       ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
       if (interrupts.valid() && (watched[0].revents & POLLIN) != 0) {
-        const int before = interruptCount;
-        interruptCount += interrupts.TakeCount();
-        // The first Ctrl-C starts no new file; the running ones finish and are reported.
-        if (before == 0 && interruptCount > 0) engine.Stop();
+        for (const int signal : interrupts.Take()) {
+          if (++signalCount > 1) continue;
+          // The first starts no new file; the running ones finish and are reported.
+          firstSignal = signal;
+          engine.Stop();
+        }
       }
       wakeup.Drain();
       batchDone = observer.Take(finished);
@@ -279,12 +283,12 @@ int RunPlan(const BatchPlan& plan, const RunChoices& choices, InterruptSignal& i
         reporter.Report(ReportOf(batch, result));
       }
     }
-    // A second Ctrl-C: no more waiting for the files in work. Their workers still end
-    // their one file on their own, so no output is left half-written.
-    if (interruptCount >= 2) engine.Shutdown();
+    // A second signal: the files in work are given up, their workers killed. Nothing
+    // of theirs is left half-written: an output is renamed into place only when whole.
+    if (signalCount >= 2) engine.Kill();
   }
-  reporter.Finish(interruptCount > 0);
-  if (interruptCount > 0) return kExitInterrupted;
+  reporter.Finish(signalCount > 0);
+  if (signalCount > 0) return kExitBySignalBase + firstSignal;
   return reporter.summary().failed > 0 ? kExitFailed : 0;
 }
 

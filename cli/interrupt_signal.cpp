@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace bj::cli {
 
@@ -12,10 +13,12 @@ namespace {
 
 volatile sig_atomic_t signalWriteEnd = -1;
 
-void OnInterrupt(int) {
+constexpr int kCaught[] = {SIGINT, SIGTERM};
+
+void OnInterrupt(int signal) {
   const int savedErrno = errno;
-  const char byte = 1;
-  // A full pipe already holds more Ctrl-Cs than the loop needs to see.
+  const auto byte = static_cast<unsigned char>(signal);
+  // A full pipe already holds more signals than the loop needs to see.
   [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
   errno = savedErrno;
 }
@@ -32,21 +35,23 @@ InterruptSignal::InterruptSignal() {
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
+  for (const int signal : kCaught) ::sigaction(signal, &action, nullptr);
 }
 
 InterruptSignal::~InterruptSignal() {
   if (!valid()) return;
-  ::signal(SIGINT, SIG_DFL);
+  for (const int signal : kCaught) ::signal(signal, SIG_DFL);
   signalWriteEnd = -1;
 }
 
-int InterruptSignal::TakeCount() {
-  int count = 0;
-  char bytes[64];
+std::vector<int> InterruptSignal::Take() {
+  std::vector<int> signals;
+  unsigned char bytes[64];
   ssize_t n;
-  while ((n = ::read(readEnd_.get(), bytes, sizeof bytes)) > 0) count += static_cast<int>(n);
-  return count;
+  while ((n = ::read(readEnd_.get(), bytes, sizeof bytes)) > 0) {
+    signals.insert(signals.end(), bytes, bytes + n);
+  }
+  return signals;
 }
 
 }  // namespace bj::cli

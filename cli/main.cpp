@@ -32,7 +32,7 @@ int ExitWithUsage(const bj::Text& message) {
 
 int main(int argc, char** argv) {
   using namespace bj::cli;
-  // Caught before anything starts, so that no Ctrl-C can end the run half way.
+  // Caught before anything starts, so that no Ctrl-C or SIGTERM can end the run half way.
   InterruptSignal interrupts;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseCommandLine(arguments);

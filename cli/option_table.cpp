@@ -99,7 +99,9 @@ constexpr std::array<std::string_view, 1> kExitParagraphs{
     "  1    有文件失败\n"
     "  2    用法错误，或 --settings 的设置文件无法读取（标准错误写出一行说明）\n"
     "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"
-    "       第二次立即结束程序，正在运行的工作进程完成手上的文件后自行退出",
+    "       第二次立即结束程序，并结束正在运行的工作进程，不留下写了一半的文件\n"
+    "  143  被 SIGTERM 中断（kill、systemd、Kubernetes、Slurm），与 Ctrl-C 相同；\n"
+    "       两次信号时以第一次为准",
 };
 
 constexpr std::array<std::string_view, 4> kExampleParagraphs{

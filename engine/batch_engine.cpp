@@ -10,6 +10,7 @@ BatchEngine::BatchEngine(JobSettingsStore& settings, ResultBox& resultBox, Engin
                    .workerPath = std::move(setup.workerPath),
                    .resultLock = setup.resultLock,
                    .stopping = shuttingDown_,
+                   .killing = killing_,
                    .leftovers = leftovers_,
                    .workerTimeLimit = setup.workerTimeLimit},
       dispatcher_(environment_) {}
@@ -36,6 +37,12 @@ void BatchEngine::Shutdown() {
   // jobs need: they are let go first.
   inbox_.Close();
   dispatcher_.Stop();
+}
+
+void BatchEngine::Kill() {
+  // Raised first: a job that sees the shutdown also sees that its worker is to go.
+  killing_.store(true);
+  Shutdown();
 }
 
 }  // namespace bj::engine

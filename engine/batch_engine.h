@@ -68,6 +68,11 @@ class BatchEngine {
   // their one file (and are reaped). Returns once every thread of the batch has ended;
   // later batches are refused.
   void Shutdown();
+  // Ends everything at once as Shutdown() does (and in its place), but kills the
+  // workers still running instead of leaving them to finish: for a program told to end
+  // now. A worker killed half-way leaves no partial output and no temporary file.
+  // Returns once every thread of the batch and every worker has ended.
+  void Kill();
 
   // Whether a batch was started and has not ended yet.
   bool Busy() const { return dispatcher_.Busy(); }
@@ -78,6 +83,7 @@ class BatchEngine {
 
  private:
   std::atomic<bool> shuttingDown_{false};
+  std::atomic<bool> killing_{false};
   LeftoverWorkers leftovers_;
   ResultBoxInbox inbox_;
   const JobEnvironment environment_;

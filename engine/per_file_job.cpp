@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/processor_affinity.h"
+#include "platform/replacement_file.h"
 #include "platform/result_lock.h"
 #include "platform/system_paths.h"
 #include "worker/job_protocol.h"
@@ -84,13 +85,23 @@ ChildProcess StartWorker(const JobEnvironment& environment, const Text& job) {
                              worker::WorkerEnvironment(std::getenv("GLIBC_TUNABLES")));
 }
 
+// Ends a worker that must not go on, and removes what it may have left beside the
+// output it was writing (outputPath, in the file system's form).
+void KillWorker(ChildProcess& child, const std::string& outputPath) {
+  child.Kill(SIGKILL);
+  child.Wait();
+  RemoveAbandonedTemporaries(outputPath);
+}
+
 // Looks into the box whenever a line arrives, and at least every poll interval, for as
 // long as the worker lives; once it has ended, one look more decides, since a worker
 // ends only after its line is in the box (or lost for good). The job ends only with
 // its worker, so a batch never has more workers than job slots. A worker left running
-// when the window closes takes afterLeftoverEnds with it, for when it has ended.
+// when the window closes takes afterLeftoverEnds with it, for when it has ended; one
+// that is killed leaves nothing of outputPath's but a whole output.
 Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::int32_t row,
-                   std::uint64_t seen, std::function<void()> afterLeftoverEnds) {
+                   std::uint64_t seen, const std::string& outputPath,
+                   std::function<void()> afterLeftoverEnds) {
   const auto deadline = Clock::now() + environment.workerTimeLimit;
   Answer answer;
   for (;;) {
@@ -105,13 +116,16 @@ Answer AwaitAnswer(const JobEnvironment& environment, ChildProcess& child, std::
     }
     seen = environment.inbox.Generation();
     if (environment.stopping.load()) {
-      environment.leftovers.Adopt(std::move(child), std::move(afterLeftoverEnds), deadline);
+      if (environment.killing.load()) {
+        KillWorker(child, outputPath);
+      } else {
+        environment.leftovers.Adopt(std::move(child), std::move(afterLeftoverEnds), deadline);
+      }
       return kStopped;
     }
     bool ended = child.TryWait().has_value();
     if (!ended && Clock::now() >= deadline) {
-      child.Kill(SIGKILL);
-      child.Wait();
+      KillWorker(child, outputPath);
       ended = true;
     }
     if (!answer.line) answer.line = TakeResultLine(environment, row);
@@ -173,12 +187,13 @@ Answer Process(const JobEnvironment& environment, BatchTargets& targets,
   const std::uint64_t seen = environment.inbox.Generation();
   ChildProcess child = StartWorker(environment, *encoded);
   if (!child.started()) return {};
-  if (!staging) return AwaitAnswer(environment, child, row, seen, {});
+  if (!staging) return AwaitAnswer(environment, child, row, seen, target.Path(), {});
 
   // A worker left running writes its output whole or not at all, so an output that is
   // there once it has ended is complete and gets its right name.
   const auto staged = std::make_shared<StagedOutput>(std::move(*staging));
-  Answer answer = AwaitAnswer(environment, child, row, seen, [staged] { staged->Publish(); });
+  Answer answer = AwaitAnswer(environment, child, row, seen, staged->outputPath(),
+                              [staged] { staged->Publish(); });
   if (answer.stopped) return answer;
   if (answer.line && worker::IsSuccessMessage(answer.line->message) && !staged->Publish()) {
     return Failed(kStatusCannotWriteSaveFolder);

@@ -45,6 +45,9 @@ struct JobEnvironment {
   // Raised when the engine shuts down: jobs end at once, leaving their workers to
   // finish as leftovers.
   const std::atomic<bool>& stopping;
+  // Raised before stopping when the workers still running are to be killed instead;
+  // each job then ends only once its worker is gone.
+  const std::atomic<bool>& killing;
   LeftoverWorkers& leftovers;
   std::chrono::milliseconds workerTimeLimit = kWorkerTimeLimit;
 };

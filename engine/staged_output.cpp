@@ -72,13 +72,13 @@ StagedOutput::StagedOutput(StagedOutput&& other) noexcept
 
 StagedOutput::~StagedOutput() {
   if (!owner_) return;
-  if (!published_) sys::Remove(target_.folder + targetName_);
+  if (!published_) sys::Remove(outputPath());
   if (!sourceLink_.empty()) sys::Remove(sourceLink_);
   if (!folderLink_.empty()) sys::Remove(folderLink_);
 }
 
 bool StagedOutput::Publish() {
-  published_ = sys::Rename(target_.folder + targetName_, target_.Path());
+  published_ = sys::Rename(outputPath(), target_.Path());
   return published_;
 }
 

@@ -33,6 +33,8 @@ class StagedOutput {
   const Text& sourcePath() const { return sourcePath_; }
   const Text& saveFolder() const { return saveFolder_; }
   const Text& targetName() const { return targetName_; }
+  // Where the worker writes the output, in the file system's form.
+  std::string outputPath() const { return target_.folder + targetName_; }
 
   // Gives the worker's output its right name, replacing a file of that name as any
   // output does. False when there is no output or it cannot be renamed.

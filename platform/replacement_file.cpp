@@ -1,9 +1,11 @@
 #include "platform/replacement_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -15,21 +17,36 @@ namespace bj {
 
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+
+std::string FolderOf(std::string_view target) {
+  const auto slash = target.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(target.substr(0, slash));
+}
+
+// The hidden name the temporaries of the target start with: "." + its name + ".tmp".
+std::string TemporaryPrefix(std::string_view target) {
+  const auto slash = target.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? target : target.substr(slash + 1);
+  return "." + std::string(name) + std::string(kTemporaryMark);
+}
+
 std::string TemporarySibling(const std::string& target) {
   thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random()));
+  char digits[kTemporaryDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
   const auto slash = target.rfind('/');
   const std::string folder =
       slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return folder + "." + name + suffix;
+  return folder + TemporaryPrefix(target) + digits;
 }
 
-std::string FolderOf(const std::string& target) {
-  const auto slash = target.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : target.substr(0, slash);
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTemporaryDigits || !entry.starts_with(prefix)) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // How an unnamed file is reached to give it a name.
@@ -105,6 +122,17 @@ bool ReplacementFile::Commit(bool durable) {
   }
   temporary_.clear();
   return true;
+}
+
+void RemoveAbandonedTemporaries(std::string_view targetSystemPath) {
+  const std::string folder = FolderOf(targetSystemPath);
+  const std::string prefix = TemporaryPrefix(targetSystemPath);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (IsTemporaryOf(entry->d_name, prefix)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace bj

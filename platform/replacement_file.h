@@ -58,4 +58,10 @@ class ReplacementFile {
   int error_;
 };
 
+// Removes what a writer of the target that was killed may have left beside it: the
+// temporary file of a file system without unnamed files, or one killed between naming
+// it and the rename. Only for a target whose writers have all ended; the target itself
+// is not touched. targetSystemPath is in the file system's form.
+void RemoveAbandonedTemporaries(std::string_view targetSystemPath);
+
 }  // namespace bj

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -58,7 +60,13 @@ class CliProcess {
   }
 
   bool started() const { return pid_ > 0; }
-  void Signal(int signal) const { ::kill(pid_, signal); }
+  pid_t pid() const { return pid_; }
+  // Sends the signal and waits until the program has taken it: a second signal of the
+  // same kind sent while the first is still pending would merge into it.
+  void Signal(int signal) const {
+    ::kill(pid_, signal);
+    while (Pending(signal)) std::this_thread::yield();
+  }
 
   // Waits for the next whole line on standard output; empty once the output has ended.
   std::optional<std::string> ReadLine() {
@@ -108,6 +116,18 @@ class CliProcess {
       ::close(fd);
       fd = -1;
     }
+  }
+
+  // Whether the signal waits for the process (false once it has ended): the shared
+  // pending set in /proc, a hexadecimal mask with the bit of signal n at n - 1.
+  bool Pending(int signal) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("ShdPnd:", 0) != 0) continue;
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return (mask >> (signal - 1) & 1) != 0;
+    }
+    return false;
   }
 
   pid_t pid_ = -1;

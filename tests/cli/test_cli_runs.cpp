@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "imaging/jpeg_reader.h"
 #include "platform/file.h"
+#include "platform/system_paths.h"
 #include "tests/cli/cli_process.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/imaging/test_folder.h"
@@ -331,20 +333,48 @@ void WriteManyPictures(const fs::path& folder, int count) {
 void ExpectOnlyWholeOutputs(const fs::path& folder) {
   for (const std::string& name : FilesBelow(folder)) {
     EXPECT_NE(name.front(), '.') << name;
-    const Bytes bytes = Read(folder / name);
+    // By its own bytes: a name need not be a program text.
+    const Bytes bytes = sys::ReadFile((folder / name).string()).value_or(Bytes{});
     ASSERT_GE(bytes.size(), 4u) << name;
     EXPECT_EQ(bytes[bytes.size() - 2], 0xFF) << name;
     EXPECT_EQ(bytes[bytes.size() - 1], 0xD9) << name;
   }
 }
 
-TEST_F(CliRuns, CtrlCFinishesTheFilesInWorkThenASkipExistingRunDoesTheRest) {
+// A signal (or two) sent to the run, and the exit status that follows.
+struct SignalCase {
+  std::vector<int> signals;
+  int status;
+};
+
+class CliSignals : public CliRuns, public ::testing::WithParamInterface<SignalCase> {
+ protected:
+  void Send(const CliProcess& cli) const {
+    for (const int signal : GetParam().signals) cli.Signal(signal);
+  }
+};
+
+std::string SignalNames(const SignalCase& signalCase) {
+  std::string name;
+  for (const int signal : signalCase.signals) name += signal == SIGINT ? "Int" : "Term";
+  return name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  return SignalNames(info.param);
+}
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out) { *out << SignalNames(signalCase); }
+
+using CliFirstSignal = CliSignals;
+
+TEST_P(CliFirstSignal, FinishesTheFilesInWorkThenASkipExistingRunDoesTheRest) {
   WriteManyPictures(in_, 60);
   CliProcess cli({"-j", "1", "-o", Out(), In()});
   ASSERT_TRUE(cli.started());
   ASSERT_TRUE(cli.ReadLine());
-  cli.Signal(SIGINT);
-  EXPECT_EQ(cli.Finish(), 130);
+  Send(cli);
+  EXPECT_EQ(cli.Finish(), GetParam().status);
   EXPECT_NE(cli.err.find(Utf8(u8"（已中断）")), std::string::npos) << cli.err;
   const std::size_t pictures = FilesBelow(in_).size();
   const auto done = Outcomes(cli.out);
@@ -361,24 +391,68 @@ TEST_F(CliRuns, CtrlCFinishesTheFilesInWorkThenASkipExistingRunDoesTheRest) {
   EXPECT_EQ(FilesBelow(out_).size(), pictures);
 }
 
-TEST_F(CliRuns, ASecondCtrlCEndsAtOnceLeavingNoPartialFile) {
-  WriteManyPictures(in_, 60);
-  // The workers still running end their file after the program; as their subreaper
-  // this test can wait for them.
+// Ctrl-C exits with 130 and SIGTERM (a scheduler preempting the job) with 143.
+INSTANTIATE_TEST_SUITE_P(CtrlCOrSigterm, CliFirstSignal,
+                         ::testing::Values(SignalCase{{SIGINT}, 130}, SignalCase{{SIGTERM}, 143}),
+                         CaseName);
+
+// The children the process has now.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t child; in >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// A picture that takes its worker long enough to be surely in work when the signals
+// come.
+const Bytes& SlowPicture() {
+  static const Bytes picture = Jpeg(6000, 4000);
+  return picture;
+}
+
+using CliSecondSignal = CliSignals;
+
+TEST_P(CliSecondSignal, EndsAtOnceKillingTheWorkersAndLeavingNoPartialFile) {
+  // Two slow pictures started before a quick one: once the quick one is reported, both
+  // are in work. The first one's name is not UTF-8, so its worker writes under a name
+  // of the program's own that must not be left behind either.
+  const fs::path photos = root_ / "slow";
+  Write(photos / "1\xD6\xD0.jpg", SlowPicture());
+  Write(photos / "2.jpg", SlowPicture());
+  Write(photos / "3.jpg", Jpeg(64, 48));
+  // Any worker that outlived the program would pass to this test as its subreaper.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   {
-    CliProcess cli({"-j", "2", "-o", Out(), In()});
+    CliProcess cli({"-j", "3", "-o", Out(), photos.string()});
     ASSERT_TRUE(cli.ReadLine());
-    cli.Signal(SIGINT);
-    cli.Signal(SIGINT);
-    EXPECT_EQ(cli.Finish(), 130);
+    EXPECT_FALSE(ChildrenOf(cli.pid()).empty());
+    Send(cli);
+    EXPECT_EQ(cli.Finish(), GetParam().status);
+    EXPECT_NE(cli.err.find(Utf8(u8"（已中断）")), std::string::npos) << cli.err;
   }
+  const pid_t leftover = ::waitpid(-1, nullptr, WNOHANG);
+  EXPECT_TRUE(leftover == -1 && errno == ECHILD) << "a worker still runs";
   while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   ExpectOnlyWholeOutputs(out_);
-  EXPECT_LT(FilesBelow(out_).size(), FilesBelow(in_).size());
+  EXPECT_LT(FilesBelow(out_).size(), FilesBelow(photos).size());
+  // Nor is anything of the worker's jobs left in the private runtime folder.
+  for (const auto& entry : fs::directory_iterator(runtime_.folder())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("source-", 0), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().rfind("folder-", 0), std::string::npos);
+  }
 }
+
+// The first signal decides the exit status; the second, whichever it is, ends the run.
+INSTANTIATE_TEST_SUITE_P(TwoSignals, CliSecondSignal,
+                         ::testing::Values(SignalCase{{SIGINT, SIGINT}, 130},
+                                           SignalCase{{SIGTERM, SIGINT}, 143},
+                                           SignalCase{{SIGTERM, SIGTERM}, 143}),
+                         CaseName);
 
 }  // namespace
 }  // namespace bj::cli

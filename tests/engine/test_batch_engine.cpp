@@ -3,6 +3,7 @@
 // what it hears.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/batch_engine.h"
@@ -247,6 +249,28 @@ TEST_F(BatchEngineTest, StoppingStartsNoNewFileAndLetsTheRunningOneFinish) {
   EXPECT_EQ(summary.totals.started, 1);
   EXPECT_EQ(summary.totals.converted, 1);
   EXPECT_EQ(recorder_.Events(), (std::vector<std::string>{"start 1", "convert 1", "finish 1"}));
+}
+
+// A program told to end now: the workers in work are killed rather than left to finish
+// (Shutdown's way), so none outlives the call, and nothing more is reported.
+TEST_F(BatchEngineTest, KillingEndsTheWorkersInWorkBeforeItReturns) {
+  MakeEngine(kFakeWorker);
+  const std::string log = root_ + "log";
+  const std::string script = Write("row", "log " + log + "\nwait " + root_ + "never\n");
+  ASSERT_TRUE(engine_->Start({{script, script}, {script, script}}, options_, recorder_));
+  // Both workers have begun once both have logged their start.
+  auto started = [&log] {
+    std::ifstream in(log);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += line.rfind("start", 0) == 0;
+    return lines;
+  };
+  while (started() < 2) std::this_thread::yield();
+  engine_->Kill();
+  EXPECT_EQ(engine_->LeftoverWorkerCount(), 0u);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker is still a child of this process";
+  for (const std::string& event : recorder_.Events()) EXPECT_NE(event.rfind("finish", 0), 0u);
+  EXPECT_FALSE(engine_->Start({{script, script}}, options_, recorder_));
 }
 
 TEST_F(BatchEngineTest, StoppingAPausedBatchEndsIt) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -86,6 +87,33 @@ TEST_F(ReplacementFileTest, AProcessKilledWhileWritingLeavesNothing) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFile(target), std::optional<Bytes>(kOld));
   EXPECT_EQ(Entries(), std::vector<std::string>{"photo.jpg"});
+}
+
+// A writer killed on a file system without unnamed files leaves its temporary beside
+// the target: ".name.tmp" and sixteen hexadecimal digits. Those of this target go, and
+// nothing else does.
+TEST_F(ReplacementFileTest, RemovesTheTemporariesAKilledWriterLeftAndNothingElse) {
+  const std::vector<std::string> abandoned = {".photo.jpg.tmp0123456789abcdef",
+                                              ".photo.jpg.tmpfedcba9876543210"};
+  const std::vector<std::string> kept = {
+      "photo.jpg",
+      ".photo.jpg",
+      "photo.jpg.tmp0123456789abcdef",    // not hidden
+      ".photo.jpg.tmp0123456789abcde",    // a digit short
+      ".photo.jpg.tmp0123456789abcdef0",  // a digit more
+      ".photo.jpg.tmp0123456789abcdeg",
+      ".other.jpg.tmp0123456789abcdef",  // another target's
+      ".photo.jpeg.tmp0123456789abcdef",
+  };
+  for (const auto* names : {&abandoned, &kept}) {
+    for (const std::string& name : *names) ASSERT_TRUE(WriteFile(PathOf(name), kOld)) << name;
+  }
+  RemoveAbandonedTemporaries(PathOf("photo.jpg"));
+  std::vector<std::string> left = Entries();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 TEST_F(ReplacementFileTest, ATargetWithoutAFolderPartIsWrittenInTheWorkingFolder) {
