@@ -314,7 +314,7 @@ std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& 
   raster.width = dib.width;
   raster.height = dib.height;
   raster.channels = channels;
-  raster.pixels.resize(*RasterBytes(dib.width, dib.height, channels));
+  raster.pixels.resize(*RasterBytes(dib.width, dib.height, channels), 0);
   if (!runLength) {
     DecodeUncompressed(bytes, dib, raster);
   } else if (!DecodeRle(bytes, dib, raster)) {

@@ -189,7 +189,7 @@ std::optional<Raster> JpegRowReader::ReadStoredUpright() {
   raster.width = outputWidth();
   raster.height = outputHeight();
   raster.channels = channels();
-  raster.pixels.resize(*size);
+  raster.pixels.resize(*size, 0);
   if (!ReadRows(raster.pixels.data(), static_cast<std::size_t>(raster.width) * raster.channels)) {
     return std::nullopt;
   }

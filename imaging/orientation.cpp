@@ -142,6 +142,7 @@ std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeig
   raster.upright_.channels = channels;
   const std::size_t rowBytes = static_cast<std::size_t>(storedWidth) * channels;
   try {
+    // Left uncleared: every byte is written by the rows before the raster is taken.
     raster.upright_.pixels.resize(*bytes);
     if (SwapsSides(orientation)) {
       raster.band_.resize(rowBytes * std::min(kBandRows, storedHeight) + kBandSlack);

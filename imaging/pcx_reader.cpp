@@ -130,7 +130,7 @@ std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
     raster.width = header->width;
     raster.height = header->height;
     raster.channels = 3;
-    raster.pixels.resize(*size);
+    raster.pixels.resize(*size, 0);
     std::uint8_t* out = raster.pixels.data();
     for (int y = 0; y < header->height; ++y) {
       const std::uint8_t* line = planes.data() + static_cast<std::size_t>(y) * lineBytes;

@@ -200,7 +200,7 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
     raster.width = static_cast<int>(setup.width);
     raster.height = static_cast<int>(setup.height);
     raster.channels = setup.channels;
-    raster.pixels.resize(*size);
+    raster.pixels.resize(*size, 0);
     std::vector<png_bytep> rows(setup.height);
     for (png_uint_32 y = 0; y < setup.height; ++y)
       rows[y] = raster.pixels.data() + y * setup.rowBytes;

@@ -3,18 +3,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace bj::imaging {
+
+// An allocator whose resize without a value leaves the new elements as they come: a
+// raster written whole before it is read need not be cleared first (36 MB for a
+// 12-megapixel photograph). A resize with a value, and every other use, is as usual.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+  UnclearedAllocator() = default;
+  template <typename U>
+  UnclearedAllocator(const UnclearedAllocator<U>& /*other*/) noexcept {}
+
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelBytes = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
 
 // Pixels row by row, top row first, no padding. channels: 1 grey, 3 RGB, 4 RGBA.
 struct Raster {
   int width = 0;
   int height = 0;
   int channels = 0;
-  std::vector<std::uint8_t> pixels;
+  PixelBytes pixels;  // a reader that may leave pixels unwritten clears them on resizing
   // The decoder met missing or corrupt data and filled in what it could not read: the
   // picture can be shown, but converting it would pass the damage on.
   bool damaged = false;

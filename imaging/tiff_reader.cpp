@@ -111,7 +111,7 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
   tiff.reset();
   Raster raster;
   try {
-    raster.pixels.resize(pixelCount * 3);
+    raster.pixels.resize(pixelCount * 3, 0);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

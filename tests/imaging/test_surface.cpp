@@ -51,8 +51,10 @@ Rgb BmpPixel(const Bytes& bmp, int x, int y) {
   return Rgb{p[2], p[1], p[0]};
 }
 
-PictureHandle MakePicture(int width, int height, int channels, std::vector<std::uint8_t> pixels) {
-  auto raster = std::make_shared<Raster>(Raster{width, height, channels, std::move(pixels)});
+PictureHandle MakePicture(int width, int height, int channels,
+                          const std::vector<std::uint8_t>& pixels) {
+  auto raster = std::make_shared<Raster>(
+      Raster{width, height, channels, PixelBytes(pixels.begin(), pixels.end())});
   return PictureHandle(new Picture{std::move(raster)});
 }
 
@@ -64,7 +66,7 @@ PictureHandle QuadrantPicture(int width, int height) {
       pixels.insert(pixels.end(), {c.r, c.g, c.b});
     }
   }
-  return MakePicture(width, height, 3, std::move(pixels));
+  return MakePicture(width, height, 3, pixels);
 }
 
 void ExpectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
