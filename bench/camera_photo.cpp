@@ -49,13 +49,11 @@ std::optional<Raster> CameraPixels(const std::string& photo, int width, int heig
 }
 
 Bytes CameraJpeg(const Raster& rgb, int quality, bool progressive) {
-  return picture_writers::EncodeJpeg(Bytes(rgb.pixels.begin(), rgb.pixels.end()), rgb.width,
-                                     rgb.height, 3, quality, progressive);
+  return picture_writers::EncodeJpeg(rgb.pixels, rgb.width, rgb.height, 3, quality, progressive);
 }
 
 Bytes CameraPng(const Raster& rgb) {
-  return picture_writers::EncodePng(Bytes(rgb.pixels.begin(), rgb.pixels.end()), rgb.width,
-                                    rgb.height, 3);
+  return picture_writers::EncodePng(rgb.pixels, rgb.width, rgb.height, 3);
 }
 
 }  // namespace bench

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <span>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -164,7 +165,7 @@ inline Bytes EncodeJpeg(int width, int height, int components, int quality,
 
 // Pixels of `components` channels (1 grey, 3 RGB, 4 CMYK), top row first, as libjpeg
 // writes them; with restartRows above 0, a restart marker every that many rows of blocks.
-inline Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components,
+inline Bytes EncodeJpeg(std::span<const std::uint8_t> pixels, int width, int height, int components,
                         int quality = 95, bool progressive = false, int restartRows = 0) {
   return EncodeJpeg(
       width, height, components, quality,
@@ -303,7 +304,8 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 // first, as a PNG of the given depth (8, or 16 with each sample doubled as v * 257), with
 // a gAMA chunk when `gamma` is above 0, an iCCP chunk when `icc` is given, and Adam7
 // interlacing when asked.
-inline Bytes EncodePng(const Bytes& pixels, int width, int height, int channels, int depth = 8,
+inline Bytes EncodePng(std::span<const std::uint8_t> pixels, int width, int height, int channels,
+                       int depth = 8,
                        double gamma = 0, const Bytes& icc = {}, bool interlaced = false) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -370,7 +372,8 @@ inline Bytes MakeRgbaPng(int width, int height, const Bytes& rgba,
 
 // A 2 x 2 RGB PNG carrying `icc` in its iCCP chunk.
 inline Bytes MakePngWithProfile(const Bytes& icc) {
-  return EncodePng({10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60}, 2, 2, 3, 8, 0, icc);
+  const Bytes pixels = {10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60};
+  return EncodePng(pixels, 2, 2, 3, 8, 0, icc);
 }
 
 // ---- BMP ----

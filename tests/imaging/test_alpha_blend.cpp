@@ -55,7 +55,7 @@ TEST(AlphaBlend, SameAsThePictureLoader) {
   ASSERT_EQ(shown->channels, 3);
   Pixels blended(static_cast<std::size_t>(stored->width) * 3);
   BlendRowOntoWhite(stored->pixels.data(), 4, blended.data(), stored->width);
-  EXPECT_EQ(blended, shown->pixels);
+  EXPECT_EQ(blended, Pixels(shown->pixels.begin(), shown->pixels.end()));
 }
 
 }  // namespace

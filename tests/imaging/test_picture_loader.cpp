@@ -263,7 +263,7 @@ TEST(PictureLoader, PngAlphaIsBlendedOntoWhite) {
       LoadPictureFromBytes(fx::MakeRgbaPng(3, 1, rgba, PNG_COLOR_TYPE_GRAY_ALPHA));
   ASSERT_NE(grey, nullptr);
   ASSERT_EQ(grey->raster->channels, 1);
-  EXPECT_EQ(grey->raster->pixels, (std::vector<std::uint8_t>{255, 0, 127}));
+  EXPECT_EQ(grey->raster->pixels, (PixelBytes{255, 0, 127}));
 }
 
 TEST(PictureLoader, GifTransparencyAndUncoveredScreenLetThroughWhatIsUnder) {
