@@ -2,7 +2,9 @@
 // per edit, the integer mode filters typing and normalises the text on losing focus
 // before the lost-focus handler runs, and the byte limit binds typing only.
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
+#include "main/ui/qt_text.h"
 #include "tests/ui/toolkit_fixture.h"
 
 namespace bj::ui::testing {
@@ -122,6 +124,26 @@ TEST_F(EditBoxTest, MultiLineBoxKeepsLineEndsAndInsertsAtTheInsertionPoint) {
   toolkit_.SetText("结果框", "3\tx\r\n");
   toolkit_.ReplaceSelection("结果框", "4\ty\r\n");
   EXPECT_EQ(toolkit_.GetText("结果框"), "4\ty\r\n3\tx\r\n");
+}
+
+// The view shows the held text with its line ends folded, whether it was written while
+// the box could be seen or while it was hidden (the view then catches up on showing),
+// and what a user types into the shown box is taken in with CR LF line ends.
+TEST_F(EditBoxTest, MultiLineViewShowsTheHeldTextWhenItCanBeSeen) {
+  auto* view = Widget("结果框")->findChild<QPlainTextEdit*>();
+  ASSERT_NE(view, nullptr);
+  toolkit_.SetText("结果框", "1\t成功\r\n");
+  EXPECT_EQ(view->toPlainText(), ToQString("1\t成功\n"));
+
+  Widget("结果框")->hide();
+  toolkit_.AppendText("结果框", "2\t失败\r\n");
+  EXPECT_EQ(toolkit_.GetText("结果框"), "1\t成功\r\n2\t失败\r\n");
+  Widget("结果框")->show();
+  EXPECT_EQ(view->toPlainText(), ToQString("1\t成功\n2\t失败\n"));
+
+  view->moveCursor(QTextCursor::End);
+  QTest::keyClicks(view, "3");
+  EXPECT_EQ(toolkit_.GetText("结果框"), "1\t成功\r\n2\t失败\r\n3");
 }
 
 TEST_F(EditBoxTest, SingleLineAppendAndReplaceSelection) {
