@@ -16,16 +16,16 @@ struct CheckBoxDefault {
   bool ticked;
 };
 
-// What the window's boxes hold before anything is restored.
 constexpr EditBoxDefault kEditBoxDefaults[] = {
-    {kQualityKey, "60"},    {kMaxWidthKey, "600"}, {kMaxHeightKey, "600"},
-    {kMinimumSizeKey, "1"}, {kThreadsKey, "1"},
+    {kQualityKey, kDefaultQuality},         {kMaxWidthKey, kDefaultMaxWidth},
+    {kMaxHeightKey, kDefaultMaxHeight},     {kMinimumSizeKey, kDefaultMinimumSize},
+    {kThreadsKey, kDefaultThreads},
 };
 constexpr CheckBoxDefault kCheckBoxDefaults[] = {
-    {kResizeKey, false},
-    {kKeepAspectKey, true},
-    {kKeepMetadataKey, false},
-    {kKeepLargerKey, true},
+    {kResizeKey, kDefaultResize},
+    {kKeepAspectKey, kDefaultKeepAspect},
+    {kKeepMetadataKey, kDefaultKeepMetadata},
+    {kKeepLargerKey, kDefaultKeepLarger},
 };
 
 Text DefaultText(std::string_view key) {

@@ -35,6 +35,18 @@ inline constexpr std::string_view kMaxHeightKey = "编辑框最大高度";
 inline constexpr std::string_view kMinimumSizeKey = "编辑框文件大小";
 inline constexpr std::string_view kThreadsKey = "编辑框线程";
 
+// What the window's boxes hold before anything is restored, and what a key missing from
+// the file reads as.
+inline constexpr std::string_view kDefaultQuality = "60";
+inline constexpr std::string_view kDefaultMaxWidth = "600";
+inline constexpr std::string_view kDefaultMaxHeight = "600";
+inline constexpr std::string_view kDefaultMinimumSize = "1";
+inline constexpr std::string_view kDefaultThreads = "1";
+inline constexpr bool kDefaultResize = false;
+inline constexpr bool kDefaultKeepAspect = true;
+inline constexpr bool kDefaultKeepMetadata = false;
+inline constexpr bool kDefaultKeepLarger = true;
+
 // A stored check box value, as the file gives it (without the blanks around it), ticks
 // the box unless it is "假".
 bool TicksCheckBox(std::string_view stored);

@@ -1,5 +1,6 @@
 #include "main/ui/main_window_layout.h"
 
+#include "engine/settings_file.h"
 #include "main/ui/main_window_names.h"
 
 namespace bj::ui {
@@ -7,6 +8,7 @@ namespace bj::ui {
 namespace {
 
 using K = ControlKind;
+namespace settings_file = engine::settings_file;
 using namespace names;
 
 constexpr Rgb kRed{255, 0, 0};
@@ -143,7 +145,7 @@ const ControlLayout kControls[] = {
      .top = 115,
      .width = 41,
      .height = 24,
-     .text = "1",
+     .text = settings_file::kDefaultMinimumSize,
      .align = Align::Center,
      .border = Border::SingleLine,
      .fontPixels = kEditFontPixels},
@@ -162,7 +164,7 @@ const ControlLayout kControls[] = {
      .top = 69,
      .width = 53,
      .height = 24,
-     .text = "1",
+     .text = settings_file::kDefaultThreads,
      .maxBytes = 2,
      .align = Align::Center,
      .border = Border::SingleLine,
@@ -182,7 +184,7 @@ const ControlLayout kControls[] = {
      .top = 69,
      .width = 64,
      .height = 24,
-     .text = "60",
+     .text = settings_file::kDefaultQuality,
      .integerInput = true,
      .maxBytes = 3,
      .align = Align::Center,
@@ -214,7 +216,7 @@ const ControlLayout kControls[] = {
      .width = 176,
      .height = 16,
      .text = "根据宽度保持原图宽高比例",
-     .checked = true},
+     .checked = settings_file::kDefaultKeepAspect},
     {.name = "标签4",
      .kind = K::Label,
      .container = kSettingsGroup,
@@ -230,7 +232,7 @@ const ControlLayout kControls[] = {
      .top = 23,
      .width = 64,
      .height = 24,
-     .text = "600",
+     .text = settings_file::kDefaultMaxHeight,
      .integerInput = true,
      .maxBytes = 5,
      .border = Border::SingleLine,
@@ -242,7 +244,7 @@ const ControlLayout kControls[] = {
      .top = 23,
      .width = 64,
      .height = 24,
-     .text = "600",
+     .text = settings_file::kDefaultMaxWidth,
      .integerInput = true,
      .maxBytes = 5,
      .border = Border::SingleLine,
@@ -262,7 +264,8 @@ const ControlLayout kControls[] = {
      .top = 27,
      .width = 96,
      .height = 16,
-     .text = "修改图片尺寸"},
+     .text = "修改图片尺寸",
+     .checked = settings_file::kDefaultResize},
     // The photo choices, in the free line below the thread count and the quality.
     {.name = kKeepMetadataCheckBox,
      .kind = K::CheckBox,
@@ -271,7 +274,8 @@ const ControlLayout kControls[] = {
      .top = 94,
      .width = 96,
      .height = 16,
-     .text = "保留照片信息"},
+     .text = "保留照片信息",
+     .checked = settings_file::kDefaultKeepMetadata},
     {.name = kKeepLargerCheckBox,
      .kind = K::CheckBox,
      .container = kSettingsGroup,
@@ -280,7 +284,7 @@ const ControlLayout kControls[] = {
      .width = 156,
      .height = 16,
      .text = "压缩后更大则保留原图",
-     .checked = true},
+     .checked = settings_file::kDefaultKeepLarger},
     // The batch's progress, in the free line between the size and the quality rows;
     // shown from the first batch on.
     {.name = kProgressBar,
