@@ -31,10 +31,6 @@ bool ReadColorants(cmsHPROFILE profile, cmsMAT3& matrix) {
   return true;
 }
 
-struct CurveDeleter {
-  void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
-};
-
 }  // namespace
 
 std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROFILE srgb) {
@@ -58,24 +54,40 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
 
   const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, cmsSigRedTRCTag));
   if (srgbCurve == nullptr) return nullptr;
-  const std::unique_ptr<cmsToneCurve, CurveDeleter> encode(cmsReverseToneCurve(srgbCurve));
-  if (!encode) return nullptr;
 
   std::unique_ptr<MatrixShaper> shaper(new (std::nothrow) MatrixShaper);
   if (!shaper) return nullptr;
-  for (int c = 0; c < 3; ++c) {
-    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, kCurves[c]));
+  constexpr double kUnit = 1 << (kStepBits + kFractionBits);  // white, in the fields
+  constexpr std::uint64_t kFieldLimit = std::uint64_t{1} << kFieldBits;
+  std::uint64_t fieldMost[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, kCurves[k]));
     if (curve == nullptr) return nullptr;
-    for (int v = 0; v < 256; ++v) {
-      const float light = std::clamp(
-          cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)), 0.0f, 1.0f);
-      shaper->linear_[c][v] = static_cast<std::int32_t>(std::lround(light * (1 << kLightBits)));
-    }
-    for (int k = 0; k < 3; ++k) {
-      shaper->matrix_[c][k] =
-          static_cast<std::int32_t>(std::lround(combined.v[c].n[k] * (1 << kMatrixBits)));
+    for (int c = 0; c < 3; ++c) {
+      // A negative coefficient takes up to its own size from the field: offset by that
+      // much, a whole number of steps, so that the offsets drop out when the sum is read.
+      const double weight = combined.v[c].n[k];
+      const int offsetSteps =
+          static_cast<int>(std::ceil(std::max(0.0, -weight) * (1 << kStepBits)));
+      shaper->offsetSteps_[c] += offsetSteps;
+      std::uint64_t most = 0;
+      for (int v = 0; v < 256; ++v) {
+        const double light = std::clamp(
+            cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)), 0.0f, 1.0f);
+        // The first channel's shares also carry the half step that rounds the sum.
+        const double share = weight * light * kUnit + (offsetSteps << kFractionBits) +
+                             (k == 0 ? (1 << (kFractionBits - 1)) : 0);
+        const auto field = static_cast<std::uint64_t>(std::max(0L, std::lround(share)));
+        most = std::max(most, field);
+        shaper->shares_[k][v] |= field << (c * kFieldBits);
+      }
+      fieldMost[c] += most;
     }
   }
+  for (const std::uint64_t most : fieldMost) {
+    if (most >= kFieldLimit) return nullptr;
+  }
+
   constexpr int kWhiteStep = 1 << kStepBits;
   // A whole white more on either side takes in the rounding of the fixed point.
   shaper->zeroStep_ = (static_cast<int>(std::ceil(reach)) + 1) * kWhiteStep;
@@ -84,61 +96,57 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  for (int i = 0; i <= kWhiteStep; ++i) {
-    const float light = static_cast<float>(i) / kWhiteStep;
-    const float value = std::clamp(cmsEvalToneCurveFloat(encode.get(), light), 0.0f, 1.0f);
-    shaper->encoded_[static_cast<std::size_t>(shaper->zeroStep_ + i)] =
-        static_cast<std::uint8_t>(std::lround(value * 255.0f));
+  // Level v begins where sRGB's curve reaches half a level below it: 255 thresholds on
+  // the curve give the table, where looking up each step's level would take 16385.
+  std::uint8_t* const fromBlack = shaper->encoded_.data() + shaper->zeroStep_;
+  int step = 0;
+  for (int level = 1; level < 256; ++level) {
+    const float light =
+        cmsEvalToneCurveFloat(srgbCurve, static_cast<cmsFloat32Number>((level - 0.5) / 255.0));
+    const int first =
+        std::clamp(static_cast<int>(std::ceil(light * kWhiteStep)), step, kWhiteStep + 1);
+    std::fill(fromBlack + step, fromBlack + first, static_cast<std::uint8_t>(level - 1));
+    step = first;
   }
   // Beyond white, clipped to white; below black the table's zeros stand.
-  std::fill(shaper->encoded_.begin() + shaper->zeroStep_ + kWhiteStep + 1, shaper->encoded_.end(),
-            std::uint8_t{255});
+  std::fill(fromBlack + step, shaper->encoded_.data() + shaper->encoded_.size(), std::uint8_t{255});
   return shaper;
 }
 
-// Where the processor has them, the matrix step runs on vector instructions; the
-// arithmetic, and so every result, is the same either way.
-__attribute__((target_clones("avx2", "default")))
 void MatrixShaper::Apply(const std::uint8_t* in, std::uint8_t* out, int width) const {
-  // Everything the loops read is held in locals: a byte written through out could
-  // otherwise be the compiler's reason to read the matrix and the tables again.
-  const std::int32_t m00 = matrix_[0][0], m01 = matrix_[0][1], m02 = matrix_[0][2];
-  const std::int32_t m10 = matrix_[1][0], m11 = matrix_[1][1], m12 = matrix_[1][2];
-  const std::int32_t m20 = matrix_[2][0], m21 = matrix_[2][1], m22 = matrix_[2][2];
-  const std::int32_t* const red = linear_[0];
-  const std::int32_t* const green = linear_[1];
-  const std::int32_t* const blue = linear_[2];
+  // Everything the loop reads is held in locals: a byte written through out could
+  // otherwise be the compiler's reason to read the tables again.
+  const std::uint64_t* const red = shares_[0];
+  const std::uint64_t* const green = shares_[1];
+  const std::uint64_t* const blue = shares_[2];
   // Colours beyond sRGB's land on its edge, as with Little CMS's 8-bit output.
-  const std::uint8_t* const encoded = encoded_.data() + zeroStep_;
-  constexpr int kShift = kLightBits + kMatrixBits - kStepBits;
-  constexpr std::int32_t kHalf = 1 << (kShift - 1);
-  // A block at a time in three steps: the table look-ups of the first and last one are
-  // one pixel at a time, the matrix between them is the same sums for every pixel.
-  constexpr int kBlock = 64;
-  alignas(32) std::int32_t r[kBlock];
-  alignas(32) std::int32_t g[kBlock];
-  alignas(32) std::int32_t b[kBlock];
-  for (int done = 0; done < width; done += kBlock) {
-    const int count = std::min(kBlock, width - done);
-    for (int i = 0; i < count; ++i, in += 3) {
-      r[i] = red[in[0]];
-      g[i] = green[in[1]];
-      b[i] = blue[in[2]];
-    }
-    for (int i = 0; i < count; ++i) {
-      const std::int32_t lr = r[i];
-      const std::int32_t lg = g[i];
-      const std::int32_t lb = b[i];
-      r[i] = (m00 * lr + m01 * lg + m02 * lb + kHalf) >> kShift;
-      g[i] = (m10 * lr + m11 * lg + m12 * lb + kHalf) >> kShift;
-      b[i] = (m20 * lr + m21 * lg + m22 * lb + kHalf) >> kShift;
-    }
-    for (int i = 0; i < count; ++i, out += 3) {
-      out[0] = encoded[r[i]];
-      out[1] = encoded[g[i]];
-      out[2] = encoded[b[i]];
-    }
+  const std::uint8_t* const zero = encoded_.data() + zeroStep_;
+  const std::uint8_t* const toRed = zero - offsetSteps_[0];
+  const std::uint8_t* const toGreen = zero - offsetSteps_[1];
+  const std::uint8_t* const toBlue = zero - offsetSteps_[2];
+  constexpr std::uint64_t kSteps = (std::uint64_t{1} << (kFieldBits - kFractionBits)) - 1;
+  const auto sum = [&](const std::uint8_t* pixel) {
+    return red[pixel[0]] + green[pixel[1]] + blue[pixel[2]];
+  };
+  const auto put = [&](std::uint64_t light, std::uint8_t* pixel) {
+    pixel[0] = toRed[(light >> kFractionBits) & kSteps];
+    pixel[1] = toGreen[(light >> (kFieldBits + kFractionBits)) & kSteps];
+    pixel[2] = toBlue[(light >> (2 * kFieldBits + kFractionBits)) & kSteps];
+  };
+  int x = 0;
+  // Four pixels at a time, all read before any is written (out may be in): their
+  // look-ups overlap, where one pixel's wait for its tables would hold up the next.
+  for (; x + 4 <= width; x += 4, in += 12, out += 12) {
+    const std::uint64_t first = sum(in);
+    const std::uint64_t second = sum(in + 3);
+    const std::uint64_t third = sum(in + 6);
+    const std::uint64_t fourth = sum(in + 9);
+    put(first, out);
+    put(second, out + 3);
+    put(third, out + 6);
+    put(fourth, out + 9);
   }
+  for (; x < width; ++x, in += 3, out += 3) put(sum(in), out);
 }
 
 }  // namespace bj::imaging

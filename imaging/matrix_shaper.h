@@ -26,18 +26,22 @@ class MatrixShaper {
  private:
   MatrixShaper() = default;
 
-  // Fixed point: light in 15 bits, the matrix in 14, and the output curve looked up at
-  // 14 bits of light (above the 12 that keep every dark level apart).
-  static constexpr int kLightBits = 15;
-  static constexpr int kMatrixBits = 14;
+  // Light is summed in steps of 1/16384 of white with 4 bits below the step, and looked
+  // up in sRGB's curve at the step (above the 12 bits that keep every dark level apart).
   static constexpr int kStepBits = 14;
+  static constexpr int kFractionBits = 4;
+  // Each source channel's value gives its share of all three sRGB channels' light at
+  // once, as three fields of one 64-bit word: adding a pixel's three words sums the three
+  // matrix rows together. Every share carries an offset that keeps it positive, so that
+  // no field borrows from or carries into the next.
+  static constexpr int kFieldBits = 21;
 
-  std::int32_t linear_[3][256] = {};  // per channel: 8-bit value to light
-  std::int32_t matrix_[3][3] = {};    // source light to sRGB light, by row
+  std::uint64_t shares_[3][256] = {};  // per source channel and 8-bit value
   // sRGB light to its 8-bit value, from -zeroStep_ steps (below black, clipped to 0) to
   // as far above white (clipped to 255): what the matrix can give needs no test.
   std::vector<std::uint8_t> encoded_;
   int zeroStep_ = 0;
+  int offsetSteps_[3] = {};  // per sRGB channel: the shares' offsets together, in steps
 };
 
 }  // namespace bj::imaging
