@@ -63,6 +63,9 @@ class JpegRowReader {
   // Right after Start: every row, as the upright picture (marked damaged when the library filled
   // anything in); empty when a row cannot be decoded or memory runs out.
   std::optional<Raster> ReadPicture();
+  // Right after Start: every row as stored, whatever the orientation; empty when a row
+  // cannot be decoded or memory runs out.
+  std::optional<Raster> ReadStored();
 
  private:
   JpegRowReader() = default;
@@ -79,7 +82,6 @@ class JpegRowReader {
   // The next row into `row` (outputWidth * channels bytes), converted there to sRGB;
   // not for CMYK, whose rows are wider than their RGB form.
   bool ReadRowInPlace(std::uint8_t* row);
-  std::optional<Raster> ReadStoredUpright();
   std::optional<Raster> ReadTurned();
 
   SourceColours sourceColours() const;

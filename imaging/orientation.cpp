@@ -93,6 +93,39 @@ void WithChannels(int channels, Action&& action) {
   }
 }
 
+// The rows of a strip of upright rows that exchange with columns: upright row y is
+// stored column y (counted from the right for 7 and 8), upright x is stored row x
+// (counted from the bottom for 6 and 7). Each stored row gives one pixel to every row
+// of the strip; the stored rows are taken in the order that writes every upright row
+// left to right.
+template <int kChannels>
+void FillTurnedStrip(const Raster& stored, Orientation orientation, int firstRow, int rows,
+                     std::uint8_t* strip) {
+  const int uprightWidth = stored.height;
+  const std::size_t storedStride = static_cast<std::size_t>(stored.width) * kChannels;
+  const std::size_t stripStride = static_cast<std::size_t>(uprightWidth) * kChannels;
+  const bool fromBottom = ColumnsFromBottom(orientation);
+  const int firstColumn = fromBottom ? stored.width - 1 - firstRow : firstRow;
+  const std::ptrdiff_t columnStep = fromBottom ? -kChannels : kChannels;
+  for (int x = 0; x < uprightWidth; ++x) {
+    const int storedRow = RowsToTheLeft(orientation) ? stored.height - 1 - x : x;
+    const std::uint8_t* in = stored.pixels.data() + storedRow * storedStride +
+                             static_cast<std::size_t>(firstColumn) * kChannels;
+    std::uint8_t* out = strip + static_cast<std::size_t>(x) * kChannels;
+    // The last upright column, and the stored row that holds the raster's last pixel,
+    // move each pixel as its own bytes: nothing beyond a row or the raster is touched.
+    if (x + 1 == uprightWidth || storedRow + 1 == stored.height) {
+      for (int i = 0; i < rows; ++i, in += columnStep, out += stripStride) {
+        std::memcpy(out, in, kChannels);
+      }
+    } else {
+      for (int i = 0; i < rows; ++i, in += columnStep, out += stripStride) {
+        MovePixelAhead<kChannels>(out, in);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Orientation OrientationFromTag(long value) {
@@ -158,7 +191,8 @@ std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeig
 std::uint8_t* UprightRaster::RowToFill() {
   if (nextRow_ >= storedHeight_) return nullptr;
   const std::size_t rowBytes = static_cast<std::size_t>(storedWidth_) * upright_.channels;
-  if (SwapsSides(orientation_)) return band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes;
+  if (SwapsSides(orientation_))
+    return band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes;
   if (Mirrored(orientation_)) return band_.data();
   const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
   return upright_.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
@@ -203,6 +237,54 @@ void UprightRaster::PlaceBand() {
 }
 
 Raster UprightRaster::Take() { return std::move(upright_); }
+
+// Upright rows put together at a time when they exchange with columns: each stored row
+// gives a strip 16 pixels, 48 bytes of colour, and the stored rows' cache lines that a
+// strip leaves half read are still in the cache for the next (strips of 32 and 64 rows
+// took longer).
+constexpr int kStripRows = 16;
+
+std::optional<UprightRows> UprightRows::Make(const Raster& stored, Orientation orientation) {
+  UprightRows rows;
+  rows.stored_ = &stored;
+  rows.orientation_ = orientation;
+  const PictureSize upright = UprightSize({stored.width, stored.height}, orientation);
+  rows.width_ = upright.width;
+  rows.height_ = upright.height;
+  const std::size_t rowBytes = static_cast<std::size_t>(upright.width) * stored.channels;
+  try {
+    if (SwapsSides(orientation)) {
+      rows.strip_.resize(rowBytes * std::min(kStripRows, upright.height));
+    } else if (Mirrored(orientation)) {
+      rows.strip_.resize(rowBytes);
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  return rows;
+}
+
+const std::uint8_t* UprightRows::Next() {
+  if (next_ >= height_) return nullptr;
+  const int y = next_++;
+  const int channels = stored_->channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels;
+  if (SwapsSides(orientation_)) {
+    if (y >= stripFirst_ + stripRows_) {
+      stripFirst_ = y;
+      stripRows_ = std::min(kStripRows, height_ - y);
+      WithChannels(channels, [&](auto c) {
+        FillTurnedStrip<c()>(*stored_, orientation_, stripFirst_, stripRows_, strip_.data());
+      });
+    }
+    return strip_.data() + static_cast<std::size_t>(y - stripFirst_) * rowBytes;
+  }
+  const int storedRow = RowsFromBottom(orientation_) ? height_ - 1 - y : y;
+  const std::uint8_t* row = stored_->pixels.data() + static_cast<std::size_t>(storedRow) * rowBytes;
+  if (!Mirrored(orientation_)) return row;
+  WithChannels(channels, [&](auto c) { CopyMirrored<c()>(row, strip_.data(), width_); });
+  return strip_.data();
+}
 
 std::optional<Raster> TurnUpright(Raster stored, Orientation orientation) {
   if (orientation == Orientation::kUpright) return stored;

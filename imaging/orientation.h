@@ -84,6 +84,35 @@ class UprightRaster {
   int bandRows_ = 0;
 };
 
+// The upright rows of a picture kept as stored, top row first, for an encoder that
+// takes rows one at a time: the stored raster stays as it is, and rows that exchange
+// with columns are put together a strip at a time, each stored row giving a short run of
+// neighbouring pixels to every row of the strip, all within the processor's cache.
+class UprightRows {
+ public:
+  // Empty when memory runs out. The stored raster must outlive the rows.
+  static std::optional<UprightRows> Make(const Raster& stored, Orientation orientation);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The next upright row (width * channels bytes), valid until the following call; null
+  // after the last.
+  const std::uint8_t* Next();
+
+ private:
+  UprightRows() = default;
+
+  const Raster* stored_ = nullptr;
+  Orientation orientation_ = Orientation::kUpright;
+  int width_ = 0;
+  int height_ = 0;
+  int next_ = 0;
+  // Upright rows from stripFirst_ on; one mirrored row for the turns that keep rows whole.
+  std::vector<std::uint8_t> strip_;
+  int stripFirst_ = 0;
+  int stripRows_ = 0;
+};
+
 // A whole decoded picture brought upright (as it is for kUpright); empty when memory
 // runs out.
 std::optional<Raster> TurnUpright(Raster stored, Orientation orientation);

@@ -44,18 +44,34 @@ Raster Labelled(const std::vector<std::string>& rows, int channels) {
   return raster;
 }
 
+// The upright rows of a stored raster, gathered into one raster.
+Raster FromUprightRows(const Raster& stored, Orientation orientation) {
+  auto rows = UprightRows::Make(stored, orientation);
+  if (!rows) return {};
+  Raster upright{rows->width(), rows->height(), stored.channels, {}};
+  const std::size_t rowBytes = static_cast<std::size_t>(rows->width()) * stored.channels;
+  while (const std::uint8_t* row = rows->Next()) {
+    upright.pixels.insert(upright.pixels.end(), row, row + rowBytes);
+  }
+  return upright;
+}
+
 class EightOrientations : public testing::TestWithParam<std::tuple<Case, int>> {};
 
 TEST_P(EightOrientations, ShowWhatAViewerShows) {
   const auto& [testCase, channels] = GetParam();
-  const auto upright =
-      TurnUpright(Labelled(kStoredLabels, channels), OrientationFromTag(testCase.tag));
-  ASSERT_TRUE(upright);
+  const Orientation orientation = OrientationFromTag(testCase.tag);
   const Raster want = Labelled(testCase.upright, channels);
+  const auto upright = TurnUpright(Labelled(kStoredLabels, channels), orientation);
+  ASSERT_TRUE(upright);
   EXPECT_EQ(upright->width, want.width);
   EXPECT_EQ(upright->height, want.height);
   EXPECT_EQ(upright->channels, channels);
   EXPECT_EQ(upright->pixels, want.pixels);
+  const Raster rows = FromUprightRows(Labelled(kStoredLabels, channels), orientation);
+  EXPECT_EQ(rows.width, want.width);
+  EXPECT_EQ(rows.height, want.height);
+  EXPECT_EQ(rows.pixels, want.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, EightOrientations,
@@ -84,39 +100,65 @@ std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
   }
 }
 
-// The orientation's tag, and whether the rows are handed over (PutRow) or written in
-// place as the JPEG decoder does (RowToFill, RowFilled).
-class LargerPicture : public testing::TestWithParam<std::tuple<int, bool>> {};
+// How the stored rows reach the upright picture: handed over as a decoder delivers
+// them (PutRow), written in place as the JPEG decoder does (RowToFill, RowFilled), or
+// kept as stored and read back upright a row at a time as the encoder takes them.
+enum class Feed { kHanded, kInPlace, kRowsFromStored };
 
-// Taller than two bands of gathered rows (and not a multiple of them), fed row by row as
-// a decoder does: every pixel lands where it belongs, the last pixels of each band
-// included.
-TEST_P(LargerPicture, EveryPixelInPlace) {
-  const auto [tag, inPlace] = GetParam();
-  constexpr int kWidth = 37;
-  constexpr int kHeight = 150;
-  auto raster = UprightRaster::Make(kWidth, kHeight, 3, OrientationFromTag(tag));
-  ASSERT_TRUE(raster);
-  std::vector<std::uint8_t> handed(kWidth * 3);
-  for (int y = 0; y < kHeight; ++y) {
+// The stored pixel (x, y) of the larger picture, with a third channel that mixes both.
+void PutStoredPixel(std::uint8_t* pixel, int x, int y) {
+  pixel[0] = static_cast<std::uint8_t>(x);
+  pixel[1] = static_cast<std::uint8_t>(y);
+  pixel[2] = static_cast<std::uint8_t>(x ^ y);
+}
+
+Raster ThroughUprightRaster(int width, int height, Orientation orientation, bool inPlace) {
+  auto raster = UprightRaster::Make(width, height, 3, orientation);
+  if (!raster) return {};
+  std::vector<std::uint8_t> handed(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
     std::uint8_t* row = inPlace ? raster->RowToFill() : handed.data();
-    ASSERT_NE(row, nullptr);
-    for (int x = 0; x < kWidth; ++x) {
-      row[x * 3] = static_cast<std::uint8_t>(x);
-      row[x * 3 + 1] = static_cast<std::uint8_t>(y);
-      row[x * 3 + 2] = static_cast<std::uint8_t>(x ^ y);
-    }
+    if (row == nullptr) return {};
+    for (int x = 0; x < width; ++x) PutStoredPixel(row + x * 3, x, y);
     if (inPlace) {
       raster->RowFilled();
     } else {
       raster->PutRow(row);
     }
   }
-  EXPECT_EQ(raster->RowToFill(), nullptr);
-  const Raster upright = raster->Take();
-  const PictureSize size = UprightSize({kWidth, kHeight}, OrientationFromTag(tag));
+  if (raster->RowToFill() != nullptr) return {};
+  return raster->Take();
+}
+
+Raster ThroughUprightRows(int width, int height, Orientation orientation) {
+  Raster stored{width, height, 3, {}};
+  stored.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      PutStoredPixel(&stored.pixels[(static_cast<std::size_t>(y) * width + x) * 3], x, y);
+    }
+  }
+  return FromUprightRows(stored, orientation);
+}
+
+class LargerPicture : public testing::TestWithParam<std::tuple<int, Feed>> {};
+
+// Taller and wider than two bands of gathered rows and two strips of upright rows (and
+// not a multiple of either): every pixel lands where it belongs, the last pixels of each
+// band and strip included.
+TEST_P(LargerPicture, EveryPixelInPlace) {
+  const auto [tag, feed] = GetParam();
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 150;
+  const Orientation orientation = OrientationFromTag(tag);
+  const Raster upright =
+      feed == Feed::kRowsFromStored
+          ? ThroughUprightRows(kWidth, kHeight, orientation)
+          : ThroughUprightRaster(kWidth, kHeight, orientation, feed == Feed::kInPlace);
+  const PictureSize size = UprightSize({kWidth, kHeight}, orientation);
   ASSERT_EQ(upright.width, size.width);
   ASSERT_EQ(upright.height, size.height);
+  ASSERT_EQ(upright.pixels.size(), static_cast<std::size_t>(size.width) * size.height * 3);
   for (int y = 0; y < upright.height; ++y) {
     for (int x = 0; x < upright.width; ++x) {
       const auto [sx, sy] = StoredPixelOf(tag, x, y, kWidth, kHeight);
@@ -130,7 +172,9 @@ TEST_P(LargerPicture, EveryPixelInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, LargerPicture,
-                         testing::Combine(testing::Range(1, 9), testing::Bool()));
+                         testing::Combine(testing::Range(1, 9),
+                                          testing::Values(Feed::kHanded, Feed::kInPlace,
+                                                          Feed::kRowsFromStored)));
 
 TEST(Orientation, TagsOutsideOneToEightMeanUpright) {
   for (long tag : {0L, 9L, -6L, 65535L}) {
