@@ -93,6 +93,12 @@ void WithChannels(int channels, Action&& action) {
   }
 }
 
+// Stored rows ahead of the one being read whose pixels for the strip are fetched early:
+// a stored row lies a whole row's bytes past the last, too far for the processor to see
+// the pattern, so every row would otherwise wait for memory.
+constexpr int kRowsAhead = 8;
+constexpr std::size_t kCacheLineBytes = 64;
+
 // The rows of a strip of upright rows that exchange with columns: upright row y is
 // stored column y (counted from the right for 7 and 8), upright x is stored row x
 // (counted from the bottom for 6 and 7). Each stored row gives one pixel to every row
@@ -102,15 +108,26 @@ template <int kChannels>
 void FillTurnedStrip(const Raster& stored, Orientation orientation, int firstRow, int rows,
                      std::uint8_t* strip) {
   const int uprightWidth = stored.height;
-  const std::size_t storedStride = static_cast<std::size_t>(stored.width) * kChannels;
+  const std::ptrdiff_t storedStride = static_cast<std::ptrdiff_t>(stored.width) * kChannels;
   const std::size_t stripStride = static_cast<std::size_t>(uprightWidth) * kChannels;
   const bool fromBottom = ColumnsFromBottom(orientation);
   const int firstColumn = fromBottom ? stored.width - 1 - firstRow : firstRow;
   const std::ptrdiff_t columnStep = fromBottom ? -kChannels : kChannels;
+  // Where in a stored row the strip's pixels begin, and how many bytes they take.
+  const std::size_t runStart =
+      static_cast<std::size_t>(fromBottom ? firstColumn - (rows - 1) : firstColumn) * kChannels;
+  const std::size_t runBytes = static_cast<std::size_t>(rows) * kChannels;
+  const bool rowsToTheLeft = RowsToTheLeft(orientation);
+  const std::ptrdiff_t rowStep = rowsToTheLeft ? -storedStride : storedStride;
   for (int x = 0; x < uprightWidth; ++x) {
-    const int storedRow = RowsToTheLeft(orientation) ? stored.height - 1 - x : x;
-    const std::uint8_t* in = stored.pixels.data() + storedRow * storedStride +
-                             static_cast<std::size_t>(firstColumn) * kChannels;
+    const int storedRow = rowsToTheLeft ? stored.height - 1 - x : x;
+    const std::uint8_t* row = stored.pixels.data() + storedRow * storedStride;
+    if (x + kRowsAhead < uprightWidth) {
+      const std::uint8_t* ahead = row + kRowsAhead * rowStep + runStart;
+      for (std::size_t b = 0; b < runBytes; b += kCacheLineBytes) __builtin_prefetch(ahead + b);
+      __builtin_prefetch(ahead + runBytes - 1);
+    }
+    const std::uint8_t* in = row + static_cast<std::size_t>(firstColumn) * kChannels;
     std::uint8_t* out = strip + static_cast<std::size_t>(x) * kChannels;
     // The last upright column, and the stored row that holds the raster's last pixel,
     // move each pixel as its own bytes: nothing beyond a row or the raster is touched.
@@ -239,10 +256,9 @@ void UprightRaster::PlaceBand() {
 Raster UprightRaster::Take() { return std::move(upright_); }
 
 // Upright rows put together at a time when they exchange with columns: each stored row
-// gives a strip 16 pixels, 48 bytes of colour, and the stored rows' cache lines that a
-// strip leaves half read are still in the cache for the next (strips of 32 and 64 rows
-// took longer).
-constexpr int kStripRows = 16;
+// gives a strip of 64 colour pixels three cache lines' worth of bytes, few of them shared
+// with the next strip (strips of 16 and 32 rows took a third longer).
+constexpr int kStripRows = 64;
 
 std::optional<UprightRows> UprightRows::Make(const Raster& stored, Orientation orientation) {
   UprightRows rows;

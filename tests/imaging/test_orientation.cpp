@@ -148,7 +148,7 @@ class LargerPicture : public testing::TestWithParam<std::tuple<int, Feed>> {};
 // band and strip included.
 TEST_P(LargerPicture, EveryPixelInPlace) {
   const auto [tag, feed] = GetParam();
-  constexpr int kWidth = 37;
+  constexpr int kWidth = 137;
   constexpr int kHeight = 150;
   const Orientation orientation = OrientationFromTag(tag);
   const Raster upright =
