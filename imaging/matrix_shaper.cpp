@@ -63,6 +63,11 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
   for (int k = 0; k < 3; ++k) {
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, kCurves[k]));
     if (curve == nullptr) return nullptr;
+    double light[256];
+    for (int v = 0; v < 256; ++v) {
+      light[v] = std::clamp(cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)),
+                            0.0f, 1.0f);
+    }
     for (int c = 0; c < 3; ++c) {
       // A negative coefficient takes up to its own size from the field: offset by that
       // much, a whole number of steps, so that the offsets drop out when the sum is read.
@@ -72,10 +77,8 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
       shaper->offsetSteps_[c] += offsetSteps;
       std::uint64_t most = 0;
       for (int v = 0; v < 256; ++v) {
-        const double light = std::clamp(
-            cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)), 0.0f, 1.0f);
         // The first channel's shares also carry the half step that rounds the sum.
-        const double share = weight * light * kUnit + (offsetSteps << kFractionBits) +
+        const double share = weight * light[v] * kUnit + (offsetSteps << kFractionBits) +
                              (k == 0 ? (1 << (kFractionBits - 1)) : 0);
         const auto field = static_cast<std::uint64_t>(std::max(0L, std::lround(share)));
         most = std::max(most, field);
@@ -84,13 +87,18 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Between(cmsHPROFILE source, cmsHPROF
       fieldMost[c] += most;
     }
   }
-  for (const std::uint64_t most : fieldMost) {
-    if (most >= kFieldLimit) return nullptr;
-  }
 
   constexpr int kWhiteStep = 1 << kStepBits;
   // A whole white more on either side takes in the rounding of the fixed point.
   shaper->zeroStep_ = (static_cast<int>(std::ceil(reach)) + 1) * kWhiteStep;
+  for (int c = 0; c < 3; ++c) {
+    // Every sum must fit its field and land inside the table.
+    if (fieldMost[c] >= kFieldLimit ||
+        static_cast<int>(fieldMost[c] >> kFractionBits) - shaper->offsetSteps_[c] >
+            shaper->zeroStep_) {
+      return nullptr;
+    }
+  }
   try {
     shaper->encoded_.resize(static_cast<std::size_t>(2 * shaper->zeroStep_ + 1));
   } catch (const std::bad_alloc&) {

@@ -208,8 +208,9 @@ std::optional<UprightRaster> UprightRaster::Make(int storedWidth, int storedHeig
 std::uint8_t* UprightRaster::RowToFill() {
   if (nextRow_ >= storedHeight_) return nullptr;
   const std::size_t rowBytes = static_cast<std::size_t>(storedWidth_) * upright_.channels;
-  if (SwapsSides(orientation_))
+  if (SwapsSides(orientation_)) {
     return band_.data() + static_cast<std::size_t>(bandRows_) * rowBytes;
+  }
   if (Mirrored(orientation_)) return band_.data();
   const int y = RowsFromBottom(orientation_) ? storedHeight_ - 1 - nextRow_ : nextRow_;
   return upright_.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
@@ -256,8 +257,8 @@ void UprightRaster::PlaceBand() {
 Raster UprightRaster::Take() { return std::move(upright_); }
 
 // Upright rows put together at a time when they exchange with columns: each stored row
-// gives a strip of 64 colour pixels three cache lines' worth of bytes, few of them shared
-// with the next strip (strips of 16 and 32 rows took a third longer).
+// gives the strip 64 pixels, three cache lines of colour bytes, few of them shared with
+// the next strip (strips of 16 and 32 rows took a third longer or more).
 constexpr int kStripRows = 64;
 
 std::optional<UprightRows> UprightRows::Make(const Raster& stored, Orientation orientation) {
