@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  const bj::ui::StartUpWarmUp warmUp;
+  bj::ui::StartUpWarmUp warmUp;
   QApplication qtApplication(argc, argv);
+  warmUp.Finish();
   bj::ui::Application application;
   const bj::ui::TerminationSignals closeOnSignal(
       [&application] { application.toolkit().CloseMainWindow(); });

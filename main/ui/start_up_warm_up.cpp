@@ -31,7 +31,9 @@ StartUpWarmUp::StartUpWarmUp() {
   }
 }
 
-StartUpWarmUp::~StartUpWarmUp() {
+StartUpWarmUp::~StartUpWarmUp() { Finish(); }
+
+void StartUpWarmUp::Finish() {
   if (thread_.joinable()) thread_.join();
 }
 
