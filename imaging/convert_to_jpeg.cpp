@@ -157,8 +157,8 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
 // Decoding and encoding go row by row, as the file is read: neither the file nor the
 // decoded picture is ever in memory whole. A picture stored on its side or upside down
 // cannot be given to the encoder top row first before its last stored row is decoded: it
-// is decoded whole as stored, then handed to the encoder upright, row by row. The first sign of missing or corrupt data ends
-// the conversion.
+// is decoded whole as stored, then handed to the encoder upright, row by row. The first
+// sign of missing or corrupt data ends the conversion.
 std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keepMetadata,
                             JpegOutput& output) {
   const auto reader = JpegRowReader::Open(source, true);
@@ -179,12 +179,11 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keep
     settings.photoInfo = &photoInfo;
   }
   if (reader->orientation() != Orientation::kUpright) {
-    const auto stored = reader->ReadStored();
-    if (!stored) return decodeFailure();
-    auto upright = UprightRows::Make(*stored, reader->orientation());
-    if (!upright) return kConvertEncodeError;
+    auto upright = UprightRows::Make(reader->outputWidth(), reader->outputHeight(),
+                                     reader->channels(), reader->orientation());
+    if (!upright || !reader->ReadInto(*upright)) return decodeFailure();
     return Encode(
-        upright->width(), upright->height(), stored->channels,
+        upright->width(), upright->height(), reader->channels(),
         [&upright] { return upright->Next(); }, settings, output);
   }
   const std::int32_t code = Encode(

@@ -208,21 +208,28 @@ bool JpegRowReader::ReadRowInPlace(std::uint8_t* row) {
   return true;
 }
 
+template <typename StoredRows>
+bool JpegRowReader::PutRows(StoredRows& rows) {
+  for (int y = info_.output_scanline; y < outputHeight(); ++y) {
+    if (converted_) {
+      const std::uint8_t* row = NextRow();
+      if (row == nullptr) return false;
+      rows.PutRow(row);
+    } else {
+      if (!ReadRowInPlace(rows.RowToFill())) return false;
+      rows.RowFilled();
+    }
+  }
+  return true;
+}
+
+bool JpegRowReader::ReadInto(UprightRows& rows) { return PutRows(rows); }
+
 // Each row is decoded where it belongs in the upright picture, or into the band that
 // places it there.
 std::optional<Raster> JpegRowReader::ReadTurned() {
   auto upright = UprightRaster::Make(outputWidth(), outputHeight(), channels(), orientation_);
-  if (!upright) return std::nullopt;
-  for (int y = 0; y < outputHeight(); ++y) {
-    if (converted_) {
-      const std::uint8_t* row = NextRow();
-      if (row == nullptr) return std::nullopt;
-      upright->PutRow(row);
-    } else {
-      if (!ReadRowInPlace(upright->RowToFill())) return std::nullopt;
-      upright->RowFilled();
-    }
-  }
+  if (!upright || !PutRows(*upright)) return std::nullopt;
   return upright->Take();
 }
 

@@ -63,9 +63,9 @@ class JpegRowReader {
   // Right after Start: every row, as the upright picture (marked damaged when the library filled
   // anything in); empty when a row cannot be decoded or memory runs out.
   std::optional<Raster> ReadPicture();
-  // Right after Start: every row as stored, whatever the orientation; empty when a row
-  // cannot be decoded or memory runs out.
-  std::optional<Raster> ReadStored();
+  // Right after Start: every row as stored, whatever the orientation, put into `rows`;
+  // false when a row cannot be decoded.
+  bool ReadInto(UprightRows& rows);
 
  private:
   JpegRowReader() = default;
@@ -82,7 +82,12 @@ class JpegRowReader {
   // The next row into `row` (outputWidth * channels bytes), converted there to sRGB;
   // not for CMYK, whose rows are wider than their RGB form.
   bool ReadRowInPlace(std::uint8_t* row);
+  // Every row as stored, and as the upright picture.
+  std::optional<Raster> ReadStored();
   std::optional<Raster> ReadTurned();
+  // Every remaining row put into `rows`, an UprightRaster or UprightRows.
+  template <typename StoredRows>
+  bool PutRows(StoredRows& rows);
 
   SourceColours sourceColours() const;
 

@@ -93,45 +93,47 @@ void WithChannels(int channels, Action&& action) {
   }
 }
 
-// Stored rows ahead of the one being read whose pixels for the strip are fetched early:
-// a stored row lies a whole row's bytes past the last, too far for the processor to see
-// the pattern, so every row would otherwise wait for memory.
-constexpr int kRowsAhead = 8;
+// Upright rows put together at a time when they exchange with columns: each stored row
+// gives the strip 64 pixels, three cache lines of colour bytes (strips of 16 and 32 rows
+// took a third longer or more). A block of the stored picture holds the columns of one
+// strip, each stored row's run at a fixed distance from the last, a whole number of
+// cache lines.
+constexpr int kStripRows = 64;
 constexpr std::size_t kCacheLineBytes = 64;
 
-// The rows of a strip of upright rows that exchange with columns: upright row y is
-// stored column y (counted from the right for 7 and 8), upright x is stored row x
-// (counted from the bottom for 6 and 7). Each stored row gives one pixel to every row
-// of the strip; the stored rows are taken in the order that writes every upright row
-// left to right.
+// The stored columns of block k: counted from the left when upright rows take stored
+// columns left to right (5, 6), from the right otherwise; the last block may be narrower.
+struct BlockColumns {
+  int first = 0;
+  int count = 0;
+};
+BlockColumns ColumnsOfBlock(int k, int storedWidth, bool fromTheRight) {
+  const int count = std::min(kStripRows, storedWidth - k * kStripRows);
+  return {fromTheRight ? storedWidth - k * kStripRows - count : k * kStripRows, count};
+}
+
+// The rows of a strip of upright rows that exchange with columns, from the block that
+// holds its `rows` stored columns: upright row y is stored column y (counted from the
+// right for 7 and 8), upright x is stored row x (counted from the bottom for 6 and 7).
+// Each stored row gives one pixel to every row of the strip; the block's rows are read
+// in the order that writes every upright row left to right.
 template <int kChannels>
-void FillTurnedStrip(const Raster& stored, Orientation orientation, int firstRow, int rows,
+void FillTurnedStrip(const std::uint8_t* block, int storedHeight, int rows, Orientation orientation,
                      std::uint8_t* strip) {
-  const int uprightWidth = stored.height;
-  const std::ptrdiff_t storedStride = static_cast<std::ptrdiff_t>(stored.width) * kChannels;
+  constexpr std::size_t kBlockStride = static_cast<std::size_t>(kStripRows) * kChannels;
+  const int uprightWidth = storedHeight;
   const std::size_t stripStride = static_cast<std::size_t>(uprightWidth) * kChannels;
-  const bool fromBottom = ColumnsFromBottom(orientation);
-  const int firstColumn = fromBottom ? stored.width - 1 - firstRow : firstRow;
-  const std::ptrdiff_t columnStep = fromBottom ? -kChannels : kChannels;
-  // Where in a stored row the strip's pixels begin, and how many bytes they take.
-  const std::size_t runStart =
-      static_cast<std::size_t>(fromBottom ? firstColumn - (rows - 1) : firstColumn) * kChannels;
-  const std::size_t runBytes = static_cast<std::size_t>(rows) * kChannels;
+  const bool fromTheRight = ColumnsFromBottom(orientation);
+  const std::ptrdiff_t columnStep = fromTheRight ? -kChannels : kChannels;
+  const std::size_t runStart = fromTheRight ? static_cast<std::size_t>(rows - 1) * kChannels : 0;
   const bool rowsToTheLeft = RowsToTheLeft(orientation);
-  const std::ptrdiff_t rowStep = rowsToTheLeft ? -storedStride : storedStride;
   for (int x = 0; x < uprightWidth; ++x) {
-    const int storedRow = rowsToTheLeft ? stored.height - 1 - x : x;
-    const std::uint8_t* row = stored.pixels.data() + storedRow * storedStride;
-    if (x + kRowsAhead < uprightWidth) {
-      const std::uint8_t* ahead = row + kRowsAhead * rowStep + runStart;
-      for (std::size_t b = 0; b < runBytes; b += kCacheLineBytes) __builtin_prefetch(ahead + b);
-      __builtin_prefetch(ahead + runBytes - 1);
-    }
-    const std::uint8_t* in = row + static_cast<std::size_t>(firstColumn) * kChannels;
+    const int storedRow = rowsToTheLeft ? storedHeight - 1 - x : x;
+    const std::uint8_t* in = block + storedRow * kBlockStride + runStart;
     std::uint8_t* out = strip + static_cast<std::size_t>(x) * kChannels;
-    // The last upright column, and the stored row that holds the raster's last pixel,
-    // move each pixel as its own bytes: nothing beyond a row or the raster is touched.
-    if (x + 1 == uprightWidth || storedRow + 1 == stored.height) {
+    // The last upright column moves each pixel as its own bytes: nothing beyond a strip
+    // row is written.
+    if (x + 1 == uprightWidth) {
       for (int i = 0; i < rows; ++i, in += columnStep, out += stripStride) {
         std::memcpy(out, in, kChannels);
       }
@@ -256,24 +258,36 @@ void UprightRaster::PlaceBand() {
 
 Raster UprightRaster::Take() { return std::move(upright_); }
 
-// Upright rows put together at a time when they exchange with columns: each stored row
-// gives the strip 64 pixels, three cache lines of colour bytes, few of them shared with
-// the next strip (strips of 16 and 32 rows took a third longer or more).
-constexpr int kStripRows = 64;
-
-std::optional<UprightRows> UprightRows::Make(const Raster& stored, Orientation orientation) {
+std::optional<UprightRows> UprightRows::Make(int storedWidth, int storedHeight, int channels,
+                                             Orientation orientation) {
   UprightRows rows;
-  rows.stored_ = &stored;
   rows.orientation_ = orientation;
-  const PictureSize upright = UprightSize({stored.width, stored.height}, orientation);
+  rows.storedWidth_ = storedWidth;
+  rows.storedHeight_ = storedHeight;
+  rows.channels_ = channels;
+  const PictureSize upright = UprightSize({storedWidth, storedHeight}, orientation);
   rows.width_ = upright.width;
   rows.height_ = upright.height;
-  const std::size_t rowBytes = static_cast<std::size_t>(upright.width) * stored.channels;
+  const std::size_t uprightRowBytes = static_cast<std::size_t>(upright.width) * channels;
+  const bool inBlocks = SwapsSides(orientation);
+  // Blocks are all as wide as a strip, the narrower one too.
+  const int blockCount = (storedWidth + kStripRows - 1) / kStripRows;
+  const auto bytes =
+      inBlocks ? RasterBytes(std::int64_t{blockCount} * kStripRows, storedHeight, channels)
+               : RasterBytes(storedWidth, storedHeight, channels);
+  if (!bytes) return std::nullopt;
   try {
-    if (SwapsSides(orientation)) {
-      rows.strip_.resize(rowBytes * std::min(kStripRows, upright.height));
-    } else if (Mirrored(orientation)) {
-      rows.strip_.resize(rowBytes);
+    if (inBlocks) {
+      // Room to start on a cache line, and for a pixel of three bytes read as four at
+      // the very end.
+      rows.stored_.resize(*bytes + 2 * kCacheLineBytes);
+      const auto address = reinterpret_cast<std::uintptr_t>(rows.stored_.data());
+      rows.blocksStart_ = (kCacheLineBytes - address % kCacheLineBytes) % kCacheLineBytes;
+      rows.row_.resize(static_cast<std::size_t>(storedWidth) * channels);
+      rows.strip_.resize(uprightRowBytes * std::min(kStripRows, upright.height));
+    } else {
+      rows.stored_.resize(*bytes);
+      if (Mirrored(orientation)) rows.strip_.resize(uprightRowBytes);
     }
   } catch (const std::bad_alloc&) {
     return std::nullopt;
@@ -281,25 +295,60 @@ std::optional<UprightRows> UprightRows::Make(const Raster& stored, Orientation o
   return rows;
 }
 
+std::uint8_t* UprightRows::RowToFill() {
+  if (nextStored_ >= storedHeight_) return nullptr;
+  if (SwapsSides(orientation_)) return row_.data();
+  return stored_.data() + static_cast<std::size_t>(nextStored_) * storedWidth_ * channels_;
+}
+
+void UprightRows::RowFilled() {
+  if (nextStored_ >= storedHeight_) return;
+  if (SwapsSides(orientation_)) {
+    const bool fromTheRight = ColumnsFromBottom(orientation_);
+    const std::size_t blockStride = static_cast<std::size_t>(kStripRows) * channels_;
+    const std::size_t blockBytes = blockStride * storedHeight_;
+    std::uint8_t* to = stored_.data() + blocksStart_ + nextStored_ * blockStride;
+    for (int k = 0; k * kStripRows < storedWidth_; ++k, to += blockBytes) {
+      const BlockColumns columns = ColumnsOfBlock(k, storedWidth_, fromTheRight);
+      const std::uint8_t* from = row_.data() + static_cast<std::size_t>(columns.first) * channels_;
+      std::memcpy(to, from, static_cast<std::size_t>(columns.count) * channels_);
+    }
+  }
+  ++nextStored_;
+}
+
+void UprightRows::PutRow(const std::uint8_t* row) {
+  std::uint8_t* to = RowToFill();
+  if (to == nullptr) return;
+  std::memcpy(to, row, static_cast<std::size_t>(storedWidth_) * channels_);
+  RowFilled();
+}
+
+void UprightRows::FillStrip() {
+  const int block = stripFirst_ / kStripRows;
+  const std::size_t blockBytes = static_cast<std::size_t>(kStripRows) * channels_ * storedHeight_;
+  const std::uint8_t* from = stored_.data() + blocksStart_ + block * blockBytes;
+  WithChannels(channels_, [&](auto c) {
+    FillTurnedStrip<c()>(from, storedHeight_, stripRows_, orientation_, strip_.data());
+  });
+}
+
 const std::uint8_t* UprightRows::Next() {
   if (next_ >= height_) return nullptr;
   const int y = next_++;
-  const int channels = stored_->channels;
-  const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_;
   if (SwapsSides(orientation_)) {
     if (y >= stripFirst_ + stripRows_) {
       stripFirst_ = y;
       stripRows_ = std::min(kStripRows, height_ - y);
-      WithChannels(channels, [&](auto c) {
-        FillTurnedStrip<c()>(*stored_, orientation_, stripFirst_, stripRows_, strip_.data());
-      });
+      FillStrip();
     }
     return strip_.data() + static_cast<std::size_t>(y - stripFirst_) * rowBytes;
   }
   const int storedRow = RowsFromBottom(orientation_) ? height_ - 1 - y : y;
-  const std::uint8_t* row = stored_->pixels.data() + static_cast<std::size_t>(storedRow) * rowBytes;
+  const std::uint8_t* row = stored_.data() + static_cast<std::size_t>(storedRow) * rowBytes;
   if (!Mirrored(orientation_)) return row;
-  WithChannels(channels, [&](auto c) { CopyMirrored<c()>(row, strip_.data(), width_); });
+  WithChannels(channels_, [&](auto c) { CopyMirrored<c()>(row, strip_.data(), width_); });
   return strip_.data();
 }
 

@@ -84,29 +84,48 @@ class UprightRaster {
   int bandRows_ = 0;
 };
 
-// The upright rows of a picture kept as stored, top row first, for an encoder that
-// takes rows one at a time: the stored raster stays as it is, and rows that exchange
-// with columns are put together a strip at a time, each stored row giving a short run of
-// neighbouring pixels to every row of the strip, all within the processor's cache.
+// The upright rows of a picture for an encoder that takes rows one at a time, from its
+// stored rows put in top row first as a decoder delivers them. Rows that exchange with
+// columns are put together a strip at a time; for them the stored picture is kept cut
+// into blocks of columns, one block for each strip, so that a strip is gathered by
+// reading its block straight through instead of a short run from every stored row.
 class UprightRows {
  public:
-  // Empty when memory runs out. The stored raster must outlive the rows.
-  static std::optional<UprightRows> Make(const Raster& stored, Orientation orientation);
+  // Empty when the picture is beyond what the program holds, or memory runs out.
+  static std::optional<UprightRows> Make(int storedWidth, int storedHeight, int channels,
+                                         Orientation orientation);
+
+  // The next stored row (storedWidth * channels bytes) is written into RowToFill, then
+  // RowFilled is called; PutRow does both for a row held elsewhere. RowToFill is null
+  // once every stored row was put.
+  std::uint8_t* RowToFill();
+  void RowFilled();
+  void PutRow(const std::uint8_t* row);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The next upright row (width * channels bytes), valid until the following call; null
-  // after the last.
+  // Once every stored row was put: the next upright row (width * channels bytes), valid
+  // until the following call; null after the last.
   const std::uint8_t* Next();
 
  private:
   UprightRows() = default;
+  void FillStrip();
 
-  const Raster* stored_ = nullptr;
   Orientation orientation_ = Orientation::kUpright;
+  int storedWidth_ = 0;
+  int storedHeight_ = 0;
+  int channels_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int nextStored_ = 0;
   int next_ = 0;
+  // The stored rows as they are, or for turns that exchange rows and columns the blocks
+  // of columns, from blocksStart_ on (the first byte of a cache line).
+  PixelBytes stored_;
+  std::size_t blocksStart_ = 0;
+  // The stored row being put when it goes to the blocks.
+  std::vector<std::uint8_t> row_;
   // Upright rows from stripFirst_ on; one mirrored row for the turns that keep rows whole.
   std::vector<std::uint8_t> strip_;
   int stripFirst_ = 0;

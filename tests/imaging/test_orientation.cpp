@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,10 +45,39 @@ Raster Labelled(const std::vector<std::string>& rows, int channels) {
   return raster;
 }
 
-// The upright rows of a stored raster, gathered into one raster.
-Raster FromUprightRows(const Raster& stored, Orientation orientation) {
-  auto rows = UprightRows::Make(stored, orientation);
-  if (!rows) return {};
+// How the stored rows are put: handed over as a decoder delivers them (PutRow), or
+// written in place as the JPEG decoder does (RowToFill, RowFilled).
+enum class Feed { kHanded, kInPlace };
+
+// Puts every row of `stored` into an UprightRaster or UprightRows; false when it takes
+// fewer or more rows.
+template <typename StoredRows>
+bool PutStoredRows(const Raster& stored, Feed feed, StoredRows& to) {
+  const std::size_t rowBytes = static_cast<std::size_t>(stored.width) * stored.channels;
+  for (int y = 0; y < stored.height; ++y) {
+    const std::uint8_t* row = stored.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+    if (feed == Feed::kHanded) {
+      to.PutRow(row);
+      continue;
+    }
+    std::uint8_t* into = to.RowToFill();
+    if (into == nullptr) return false;
+    std::memcpy(into, row, rowBytes);
+    to.RowFilled();
+  }
+  return to.RowToFill() == nullptr;
+}
+
+Raster ThroughUprightRaster(const Raster& stored, Orientation orientation, Feed feed) {
+  auto raster = UprightRaster::Make(stored.width, stored.height, stored.channels, orientation);
+  if (!raster || !PutStoredRows(stored, feed, *raster)) return {};
+  return raster->Take();
+}
+
+// The upright rows as the encoder takes them, gathered into one raster.
+Raster ThroughUprightRows(const Raster& stored, Orientation orientation, Feed feed) {
+  auto rows = UprightRows::Make(stored.width, stored.height, stored.channels, orientation);
+  if (!rows || !PutStoredRows(stored, feed, *rows)) return {};
   Raster upright{rows->width(), rows->height(), stored.channels, {}};
   const std::size_t rowBytes = static_cast<std::size_t>(rows->width()) * stored.channels;
   while (const std::uint8_t* row = rows->Next()) {
@@ -68,7 +98,8 @@ TEST_P(EightOrientations, ShowWhatAViewerShows) {
   EXPECT_EQ(upright->height, want.height);
   EXPECT_EQ(upright->channels, channels);
   EXPECT_EQ(upright->pixels, want.pixels);
-  const Raster rows = FromUprightRows(Labelled(kStoredLabels, channels), orientation);
+  const Raster rows =
+      ThroughUprightRows(Labelled(kStoredLabels, channels), orientation, Feed::kInPlace);
   EXPECT_EQ(rows.width, want.width);
   EXPECT_EQ(rows.height, want.height);
   EXPECT_EQ(rows.pixels, want.pixels);
@@ -100,61 +131,39 @@ std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
   }
 }
 
-// How the stored rows reach the upright picture: handed over as a decoder delivers
-// them (PutRow), written in place as the JPEG decoder does (RowToFill, RowFilled), or
-// kept as stored and read back upright a row at a time as the encoder takes them.
-enum class Feed { kHanded, kInPlace, kRowsFromStored };
-
 // The stored pixel (x, y) of the larger picture, with a third channel that mixes both.
-void PutStoredPixel(std::uint8_t* pixel, int x, int y) {
-  pixel[0] = static_cast<std::uint8_t>(x);
-  pixel[1] = static_cast<std::uint8_t>(y);
-  pixel[2] = static_cast<std::uint8_t>(x ^ y);
-}
-
-Raster ThroughUprightRaster(int width, int height, Orientation orientation, bool inPlace) {
-  auto raster = UprightRaster::Make(width, height, 3, orientation);
-  if (!raster) return {};
-  std::vector<std::uint8_t> handed(static_cast<std::size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = inPlace ? raster->RowToFill() : handed.data();
-    if (row == nullptr) return {};
-    for (int x = 0; x < width; ++x) PutStoredPixel(row + x * 3, x, y);
-    if (inPlace) {
-      raster->RowFilled();
-    } else {
-      raster->PutRow(row);
-    }
-  }
-  if (raster->RowToFill() != nullptr) return {};
-  return raster->Take();
-}
-
-Raster ThroughUprightRows(int width, int height, Orientation orientation) {
+Raster LargerStored(int width, int height) {
   Raster stored{width, height, 3, {}};
   stored.pixels.resize(static_cast<std::size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      PutStoredPixel(&stored.pixels[(static_cast<std::size_t>(y) * width + x) * 3], x, y);
+      std::uint8_t* pixel = &stored.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+      pixel[0] = static_cast<std::uint8_t>(x);
+      pixel[1] = static_cast<std::uint8_t>(y);
+      pixel[2] = static_cast<std::uint8_t>(x ^ y);
     }
   }
-  return FromUprightRows(stored, orientation);
+  return stored;
 }
 
-class LargerPicture : public testing::TestWithParam<std::tuple<int, Feed>> {};
+// Where the upright picture is made: whole, as the picture loader makes it, or a row at
+// a time, as the encoder takes it.
+enum class Through { kUprightRaster, kUprightRows };
+
+class LargerPicture : public testing::TestWithParam<std::tuple<int, Through, Feed>> {};
 
 // Taller and wider than two bands of gathered rows and two strips of upright rows (and
 // not a multiple of either): every pixel lands where it belongs, the last pixels of each
-// band and strip included.
+// band and strip, and of the narrower block of stored columns, included.
 TEST_P(LargerPicture, EveryPixelInPlace) {
-  const auto [tag, feed] = GetParam();
+  const auto [tag, through, feed] = GetParam();
   constexpr int kWidth = 137;
   constexpr int kHeight = 150;
   const Orientation orientation = OrientationFromTag(tag);
-  const Raster upright =
-      feed == Feed::kRowsFromStored
-          ? ThroughUprightRows(kWidth, kHeight, orientation)
-          : ThroughUprightRaster(kWidth, kHeight, orientation, feed == Feed::kInPlace);
+  const Raster stored = LargerStored(kWidth, kHeight);
+  const Raster upright = through == Through::kUprightRows
+                             ? ThroughUprightRows(stored, orientation, feed)
+                             : ThroughUprightRaster(stored, orientation, feed);
   const PictureSize size = UprightSize({kWidth, kHeight}, orientation);
   ASSERT_EQ(upright.width, size.width);
   ASSERT_EQ(upright.height, size.height);
@@ -173,8 +182,9 @@ TEST_P(LargerPicture, EveryPixelInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Orientation, LargerPicture,
                          testing::Combine(testing::Range(1, 9),
-                                          testing::Values(Feed::kHanded, Feed::kInPlace,
-                                                          Feed::kRowsFromStored)));
+                                          testing::Values(Through::kUprightRaster,
+                                                          Through::kUprightRows),
+                                          testing::Values(Feed::kHanded, Feed::kInPlace)));
 
 TEST(Orientation, TagsOutsideOneToEightMeanUpright) {
   for (long tag : {0L, 9L, -6L, 65535L}) {
@@ -197,6 +207,8 @@ TEST(Orientation, UprightSizeExchangesSidesForFiveToEight) {
 TEST(Orientation, PictureBeyondWhatTheProgramHoldsIsRefused) {
   EXPECT_FALSE(UprightRaster::Make(100000, 100000, 3, Orientation::kTurnClockwise));
   EXPECT_FALSE(UprightRaster::Make(0, 10, 3, Orientation::kTurnClockwise));
+  EXPECT_FALSE(UprightRows::Make(100000, 100000, 3, Orientation::kTurnClockwise));
+  EXPECT_FALSE(UprightRows::Make(0, 10, 3, Orientation::kTurnClockwise));
 }
 
 // TIFF's own tag, read with libtiff, and DecodeTiff, which completes its RGBA reading
