@@ -245,7 +245,7 @@ int Appearance(const std::string& worker, const std::string& source, int rounds)
   ::mkdir((folder + "/turned").c_str(), 0700);
   RunWorker(worker, plainJob);  // warm the page cache for both
   RunWorker(worker, turnedJob);
-  std::vector<double> plainWall, plainCpu, turnedWall, turnedCpu;
+  std::vector<double> plainWall, plainCpu, turnedWall, turnedCpu, pairedCpu;
   for (int i = 0; i < rounds; ++i) {
     const Cost a = RunWorker(worker, plainJob);
     const Cost b = RunWorker(worker, turnedJob);
@@ -253,6 +253,7 @@ int Appearance(const std::string& worker, const std::string& source, int rounds)
     plainCpu.push_back(a.cpu);
     turnedWall.push_back(b.wall);
     turnedCpu.push_back(b.cpu);
+    pairedCpu.push_back(b.cpu / a.cpu);
   }
   std::printf("the worker re-encoding at quality 60, %d rounds, medians\n", rounds);
   std::printf("  plain                          wall %.3f s  cpu %.3f s\n", Median(plainWall),
@@ -262,6 +263,9 @@ int Appearance(const std::string& worker, const std::string& source, int rounds)
   const double cpuRatio = Median(turnedCpu) / Median(plainCpu);
   std::printf("  ratio cpu  %.3f (target <= 1.15)\n", cpuRatio);
   std::printf("  ratio wall %.3f\n", Median(turnedWall) / Median(plainWall));
+  // Each round's two runs follow each other, so their ratio is spared most of the
+  // machine's drift in speed from one minute to the next.
+  std::printf("  ratio cpu, median of the rounds' own ratios %.3f\n", Median(pairedCpu));
   std::string command = "rm -rf '" + folder + "'";
   (void)std::system(command.c_str());
   return cpuRatio <= 1.15 ? 0 : 2;
