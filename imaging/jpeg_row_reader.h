@@ -82,7 +82,7 @@ class JpegRowReader {
   // The next row into `row` (outputWidth * channels bytes), converted there to sRGB;
   // not for CMYK, whose rows are wider than their RGB form.
   bool ReadRowInPlace(std::uint8_t* row);
-  // Every row as stored, and as the upright picture.
+  // Every row: as stored, or brought upright as it is decoded.
   std::optional<Raster> ReadStored();
   std::optional<Raster> ReadTurned();
   // Every remaining row put into `rows`, an UprightRaster or UprightRows.
