@@ -131,7 +131,7 @@ std::pair<int, int> StoredPixelOf(int tag, int x, int y, int w, int h) {
   }
 }
 
-// The stored pixel (x, y) of the larger picture, with a third channel that mixes both.
+// The larger stored picture: pixel (x, y) holds x, y and a third channel that mixes both.
 Raster LargerStored(int width, int height) {
   Raster stored{width, height, 3, {}};
   stored.pixels.resize(static_cast<std::size_t>(width) * height * 3);
