@@ -182,19 +182,15 @@ bool JpegRowReader::ReadRows(std::uint8_t* pixels, std::size_t stride) {
   return RunJpegStep(errors_, ReadAllRows, this) && rowRead_;
 }
 
-std::optional<Raster> JpegRowReader::ReadStored() {
+std::optional<Raster> JpegRowReader::ReadStoredUpright() {
   const auto size = RasterBytes(outputWidth(), outputHeight(), channels());
   if (!size) return std::nullopt;
   Raster raster;
   raster.width = outputWidth();
   raster.height = outputHeight();
   raster.channels = channels();
-  try {
-    // Left uncleared: the rows are either all decoded into it or the raster is dropped.
-    raster.pixels.resize(*size);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  // Left uncleared: the rows are either all decoded into it or the raster is dropped.
+  raster.pixels.resize(*size);
   if (!ReadRows(raster.pixels.data(), static_cast<std::size_t>(raster.width) * raster.channels)) {
     return std::nullopt;
   }
@@ -235,7 +231,7 @@ std::optional<Raster> JpegRowReader::ReadTurned() {
 
 std::optional<Raster> JpegRowReader::ReadPicture() {
   try {
-    auto raster = orientation_ == Orientation::kUpright ? ReadStored() : ReadTurned();
+    auto raster = orientation_ == Orientation::kUpright ? ReadStoredUpright() : ReadTurned();
     if (raster) raster->damaged = damaged();
     return raster;
   } catch (const std::bad_alloc&) {

@@ -83,7 +83,7 @@ class JpegRowReader {
   // not for CMYK, whose rows are wider than their RGB form.
   bool ReadRowInPlace(std::uint8_t* row);
   // Every row: as stored, or brought upright as it is decoded.
-  std::optional<Raster> ReadStored();
+  std::optional<Raster> ReadStoredUpright();
   std::optional<Raster> ReadTurned();
   // Every remaining row put into `rows`, an UprightRaster or UprightRows.
   template <typename StoredRows>

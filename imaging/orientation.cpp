@@ -94,8 +94,8 @@ void WithChannels(int channels, Action&& action) {
 }
 
 // Upright rows put together at a time when they exchange with columns: each stored row
-// gives the strip 64 pixels, three cache lines of colour bytes (strips of 16 and 32 rows
-// took a third longer or more). A block of the stored picture holds the columns of one
+// gives the strip 64 pixels, three cache lines of colour bytes (strips and blocks of 32
+// were no faster). A block of the stored picture holds the columns of one
 // strip, each stored row's run at a fixed distance from the last, a whole number of
 // cache lines.
 constexpr int kStripRows = 64;
