@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libmd-dev
-  libexif-dev liblcms2-dev
-  qt6-base-dev libfontconfig-dev libgtest-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
+  libheif-dev libwebp-dev libmd-dev libexif-dev libexiv2-dev liblcms2-dev libglib2.0-dev
+  qt6-base-dev qt6-l10n-tools qt6-translations-l10n gettext libfontconfig-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
   librsvg2-bin desktop-file-utils appstream groff-base jq
   clang libclang-rt-14-dev
