@@ -21,6 +21,7 @@ enum ConvertResult : std::int32_t {
   kConvertDiskFull = -9,     // no space or quota left, or the file is too large
   kConvertDamaged = -10,     // the decoder found missing or corrupt data
   kConvertUnreadable = -11,  // the source exists but cannot be opened or read
+  kConvertBeyondLimit = -12,  // no JPEG of the picture fits the size limit
 };
 
 // What a conversion does beyond the re-encode, by the user's choice.

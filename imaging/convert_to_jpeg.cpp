@@ -13,6 +13,7 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/byte_source.h"
+#include "imaging/conversion_picture.h"
 #include "imaging/convert.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
@@ -116,8 +117,11 @@ class RowFeed final : public JpegRowSource {
 
 // The result code of an encoding; a source that gives out is a picture that cannot be
 // decoded.
+// A grey picture is written as one grey component, as libjpeg's own cjpeg writes it: the
+// same decoded pixels as three equal channels, in fewer bytes.
 std::int32_t Encode(int width, int height, int channels, std::function<const std::uint8_t*()> next,
-                    const JpegSettings& settings, JpegOutput& output) {
+                    JpegSettings settings, JpegOutput& output) {
+  settings.grey = settings.grey || channels == 1;
   RowFeed feed(std::move(next), width, channels, settings.grey);
   if (!feed.ready()) return kConvertUnsupported;
   switch (WriteJpeg(width, height, settings, feed, output)) {
@@ -372,6 +376,61 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   if (photoInfo) settings.photoInfo = &*photoInfo;
   TargetFile target(targetPath);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
+}
+
+ConversionPicture DecodeForConversion(ByteSource& source, bool keepMetadata) {
+  ConversionPicture picture;
+  picture.jpegSource = IsJpeg(source);
+  if (picture.jpegSource) {
+    const auto reader = JpegRowReader::Open(source, true);
+    if (!reader) {
+      picture.code = source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+      return picture;
+    }
+    if (!RasterBytes(reader->width(), reader->height(), 3) ||
+        !PlausibleJpegSize(*reader, source.size())) {
+      picture.code = kConvertUnsupported;
+      return picture;
+    }
+    auto raster = reader->Start() ? reader->ReadPicture() : std::nullopt;
+    if (!raster || raster->damaged) {
+      if (source.readFailed()) {
+        picture.code = kConvertUnreadable;
+      } else {
+        picture.code = reader->damaged() ? kConvertDamaged : kConvertUnsupported;
+      }
+      return picture;
+    }
+    if (keepMetadata) picture.photoInfo = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+    picture.raster = std::move(*raster);
+    picture.code = kConvertOk;
+    return picture;
+  }
+  const auto bytes = source.Rest();
+  if (!bytes) {
+    picture.code = source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+    return picture;
+  }
+  bool damaged = false;
+  auto raster = DecodeOtherFormat(*bytes, damaged);
+  source.DropRest();
+  if (!raster) {
+    picture.code = damaged ? kConvertDamaged : kConvertUnsupported;
+    return picture;
+  }
+  picture.raster = std::move(*raster);
+  picture.code = kConvertOk;
+  return picture;
+}
+
+PhotoSegments PhotoInfoForRedraw(std::string_view path) {
+  auto photoInfo = RedrawnPhotoInfo(path);
+  return photoInfo ? std::move(*photoInfo) : PhotoSegments{};
+}
+
+std::int32_t WriteJpegFile(std::string_view targetPath, std::span<const std::uint8_t> jpeg) {
+  TargetFile target(targetPath);
+  return target.Finish(target.Write(jpeg) ? kConvertOk : kOutputRefused);
 }
 
 }  // namespace bj::imaging

@@ -44,11 +44,13 @@ std::optional<Text> EncodeJob(const JobParameters& job) {
       IntToText(static_cast<std::int32_t>(job.resultBox)),  // the handle's 32 bits, signed
       job.sourcePath,
       IntToText(job.resultLock)};
-  if (job.keepMetadata || job.keepLarger || !job.targetName.empty()) {
+  const bool limited = job.sizeLimit != 0;
+  if (job.keepMetadata || job.keepLarger || !job.targetName.empty() || limited) {
     fields.push_back(BoolText(job.keepMetadata));
     fields.push_back(BoolText(job.keepLarger));
     fields.push_back(job.targetName);
   }
+  if (limited) fields.push_back(IntToText(job.sizeLimit));
   Text joined;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) joined.append(kSeparator);
@@ -77,6 +79,7 @@ std::optional<JobParameters> DecodeJob(std::string_view encoded) {
   if (pieces.size() > 10) job.keepMetadata = pieces[10] == kTrue;
   if (pieces.size() > 11) job.keepLarger = pieces[11] == kTrue;
   if (pieces.size() > 12) job.targetName = Text(pieces[12]);
+  if (pieces.size() > 13) job.sizeLimit = TextToInt(pieces[13]);
   return job;
 }
 

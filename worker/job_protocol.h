@@ -1,7 +1,7 @@
 // The job that the main program hands to one worker: its fields joined with "{|}" into
 // the job parameter string, carried base64-encoded as the worker's only argument. The
-// first ten fields are always there; the choices after them travel only when one of
-// them differs from its default, so a ten-field job means what it always meant.
+// first ten fields are always there; the choices after them travel only as far as the
+// last one that differs from its default, so a ten-field job means what it always meant.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,9 @@ struct JobParameters {
   bool keepMetadata = false;  // the output carries the source's photo information
   bool keepLarger = false;    // a JPEG that would only grow is kept as it is
   Text targetName;            // the output's name in saveFolder; empty: base name + ".jpg"
+  // Field 14: the most bytes the output may have, photo information included; quality
+  // is then the highest quality the search may choose. 0: no limit.
+  std::int32_t sizeLimit = 0;
 
   bool operator==(const JobParameters&) const = default;
 };

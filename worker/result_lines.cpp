@@ -8,9 +8,13 @@ namespace bj::worker {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kQualityOpening = "（质量 ";
+constexpr std::string_view kScaledTo = "，缩小为 ";
+constexpr std::string_view kTimes = "×";
+constexpr std::string_view kClosing = "）";
 constexpr std::string_view kFieldSeparator = "\t";
 
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 11> kReasons = {{
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 12> kReasons = {{
     {0, "未知错误"},
     {-1, "文件不存在"},
     {-2, "系统资源不足"},
@@ -22,7 +26,24 @@ constexpr std::array<std::pair<std::int32_t, std::string_view>, 11> kReasons = {
     {-9, "磁盘空间不足"},
     {-10, "文件已损坏"},
     {-11, "无法读取文件"},
+    {-12, "无法压缩到限定大小"},
 }};
+
+// The decimal digits at the start of text, taken off it; none without any.
+std::optional<std::int32_t> TakeNumber(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0) return std::nullopt;
+  const std::int32_t value = TextToInt(text.substr(0, digits));
+  text.remove_prefix(digits);
+  return value;
+}
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
 
 }  // namespace
 
@@ -33,12 +54,22 @@ Text ErrorMessage(std::int32_t code) {
   return "未知错误";
 }
 
-Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes) {
+Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
+                      const std::optional<SizeChoice>& choice) {
   Text line = IntToText(row) + "\t";
   if (code == 1 || code == 2) {
     line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
     // 2: the source itself, which its conversion would only have made larger.
-    if (code == 2) line += "（原图更小，已保留）";
+    if (code == 2) {
+      line += "（原图更小，已保留）";
+    } else if (choice) {
+      line += Text(kQualityOpening) + IntToText(choice->quality);
+      if (choice->width > 0) {
+        line += Text(kScaledTo) + IntToText(choice->width) + Text(kTimes) +
+                IntToText(choice->height);
+      }
+      line += kClosing;
+    }
   } else {
     line += "失败！原因：" + ErrorMessage(code);
   }
@@ -54,6 +85,26 @@ std::optional<ResultLine> FindResultLine(std::string_view box, std::int32_t row)
     }
   }
   return std::nullopt;
+}
+
+std::optional<SizeChoice> ParseSizeChoice(std::string_view message) {
+  const std::size_t at = FindText(message, kQualityOpening);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = message.substr(at + kQualityOpening.size());
+  SizeChoice choice;
+  const auto quality = TakeNumber(rest);
+  if (!quality) return std::nullopt;
+  choice.quality = *quality;
+  if (TakePrefix(rest, kScaledTo)) {
+    const auto width = TakeNumber(rest);
+    if (!width || !TakePrefix(rest, kTimes)) return std::nullopt;
+    const auto height = TakeNumber(rest);
+    if (!height) return std::nullopt;
+    choice.width = *width;
+    choice.height = *height;
+  }
+  if (rest != kClosing) return std::nullopt;
+  return choice;
 }
 
 bool IsSuccessMessage(std::string_view message) { return ContainsText(message, "处理成功"); }

@@ -14,10 +14,26 @@ namespace bj::worker {
 // The reason text for a conversion result code; "未知错误" for any code not known.
 Text ErrorMessage(std::int32_t code);
 
+// What a size limit chose for a JPEG it wrote.
+struct SizeChoice {
+  std::int32_t quality = 0;
+  // The size the picture was scaled down to; 0 x 0 when it was not.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  bool operator==(const SizeChoice&) const = default;
+};
+
 // row, TAB, then "    处理成功！<KB> KB" for code 1, the same followed by
 // "（原图更小，已保留）" for code 2 (the original kept), or "失败！原因：<reason>"
 // otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
-Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes);
+// A JPEG that a size limit chose says so after its size: "（质量 47）", or
+// "（质量 30，缩小为 1600×1200）" when it was scaled down.
+Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
+                      const std::optional<SizeChoice>& choice = std::nullopt);
+
+// The size limit's choice that a status text shows; none when it shows none.
+std::optional<SizeChoice> ParseSizeChoice(std::string_view message);
 
 struct ResultLine {
   Text line;     // the whole line, without its CR LF

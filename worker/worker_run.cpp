@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <optional>
 
 #include "imaging/convert.h"
@@ -12,17 +13,21 @@
 #include "worker/job_rules.h"
 #include "worker/output_names.h"
 #include "worker/result_lines.h"
+#include "worker/size_limit_rule.h"
 
 namespace bj::worker {
 
 namespace {
 
+// Converts the drawing surface holding the redrawn picture.
+using SurfaceConversion = std::function<LimitedConversion(const imaging::Surface&)>;
+
 // The picture redrawn to the job's size and converted straight from the drawing
 // surface: the same file as converting the redrawn BMP, with no BMP made and nothing
 // but the JPEG written. None when the picture is not redrawn: not too wide, or nothing
 // the redraw can decode, whose conversion as it is then tells what is wrong with it.
-std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string_view target,
-                                           const imaging::ConvertOptions& options) {
+std::optional<LimitedConversion> ConvertRedrawn(const JobParameters& job,
+                                                const SurfaceConversion& convert) {
   const std::int32_t height = imaging::PictureHeight(job.sourcePath);
   const std::int32_t width = imaging::PictureWidth(job.sourcePath);
   const auto size = RedrawSizeFor({job.keepAspect, job.maxWidth, job.maxHeight}, height, width);
@@ -30,16 +35,37 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
   imaging::Surface surface;
   switch (imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width)) {
     case imaging::Redrawn::kPicture:
-      return ConvertForJob(surface, target, job.quality, options, job.sourcePath);
+      return convert(surface);
     case imaging::Redrawn::kDamagedPicture:
-      return imaging::kConvertDamaged;
+      return LimitedConversion{imaging::kConvertDamaged, std::nullopt};
     case imaging::Redrawn::kNoSurface:
       // As converting the empty redraw of such a size always reported.
-      return imaging::kConvertUnsupported;
+      return LimitedConversion{imaging::kConvertUnsupported, std::nullopt};
     case imaging::Redrawn::kNoPicture:
       break;
   }
   return std::nullopt;
+}
+
+// The job's conversion; with a size limit, the best quality that fits.
+LimitedConversion Convert(const JobParameters& job, std::string_view target,
+                          const imaging::ConvertOptions& options) {
+  const bool limited = job.sizeLimit > 0;
+  std::optional<LimitedConversion> converted;
+  if (job.resize) {
+    converted = ConvertRedrawn(job, [&](const imaging::Surface& surface) -> LimitedConversion {
+      if (limited) {
+        return ConvertWithinLimitForJob(surface, target, job.quality, job.sizeLimit, options,
+                                        job.sourcePath);
+      }
+      return {ConvertForJob(surface, target, job.quality, options, job.sourcePath), std::nullopt};
+    });
+  }
+  if (converted) return *converted;
+  if (limited) {
+    return ConvertWithinLimitForJob(job.sourcePath, target, job.quality, job.sizeLimit, options);
+  }
+  return {ConvertForJob(job.sourcePath, target, job.quality, options), std::nullopt};
 }
 
 }  // namespace
@@ -47,11 +73,10 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
 Text RunJob(const JobParameters& job) {
   const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
   const imaging::ConvertOptions options{job.keepMetadata, job.keepLarger};
-  std::optional<std::int32_t> code;
-  if (job.resize) code = ConvertRedrawn(job, target, options);
-  if (!code) code = ConvertForJob(job.sourcePath, target, job.quality, options);
-  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal;
-  return FormatResultLine(job.row, *code, written ? FileSize(target) : -1);
+  const LimitedConversion converted = Convert(job, target, options);
+  const std::int32_t code = converted.code;
+  const bool written = code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal;
+  return FormatResultLine(job.row, code, written ? FileSize(target) : -1, converted.choice);
 }
 
 int RunWorker(int argc, const char* const* argv) {
