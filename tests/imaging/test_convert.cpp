@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_source.h"
+#include "imaging/conversion_picture.h"
 #include "imaging/convert.h"
 #include "imaging/surface.h"
 #include "platform/file.h"
@@ -292,23 +294,29 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// A grey source still gives a colour JPEG, whose three channels are then equal.
+// A grey source gives a grey JPEG of one component, as libjpeg's own cjpeg writes it:
+// decoded, the same pixels as the three equal channels it used to be written as.
 class ConvertGreyTest : public ConvertTest, public ::testing::WithParamInterface<SourceCase> {};
 
-TEST_P(ConvertGreyTest, GivesColourJpegWithEqualChannels) {
-  const std::string source = Write(GetParam().fileName, GetParam().make());
+TEST_P(ConvertGreyTest, GivesOneComponentWithThePixelsOfThreeEqualOnes) {
+  const Bytes sourceBytes = GetParam().make();
+  const std::string source = Write(GetParam().fileName, sourceBytes);
   const std::string target = PathOf("out.jpg");
   ASSERT_EQ(ConvertToJpeg(source, target, false, 90, true, 0), kConvertOk);
   const Decoded out = ReadOutput(target);
-  EXPECT_EQ(out.components, 3);
+  EXPECT_EQ(out.components, 1);
   ASSERT_EQ(out.width, kWidth);
   ASSERT_EQ(out.height, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Rgb p = PixelAt(out, x, y);
-      ASSERT_TRUE(p.r == p.g && p.g == p.b) << "at " << x << "," << y;
-    }
-  }
+  // The grey the encoder was fed, written the old way: three equal channels.
+  ByteSource bytes(sourceBytes);
+  const ConversionPicture fed = DecodeForConversion(bytes, false);
+  ASSERT_EQ(fed.code, kConvertOk);
+  ASSERT_EQ(fed.raster.channels, 1);
+  Bytes rgb;
+  for (const std::uint8_t grey : fed.raster.pixels) rgb.insert(rgb.end(), {grey, grey, grey});
+  const Decoded threeChannels = DecodeRgb(EncodeJpeg(rgb, kWidth, kHeight, 3, 90));
+  EXPECT_EQ(threeChannels.components, 3);
+  EXPECT_EQ(out.rgb, threeChannels.rgb);
   // The ramp from left to right survives.
   EXPECT_LT(PixelAt(out, 2, 20).r + 60, PixelAt(out, 32, 20).r);
 }

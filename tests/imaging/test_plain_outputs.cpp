@@ -1,7 +1,7 @@
 // Sources without any trait that asks for more than a re-encode (sRGB or untagged,
 // upright, opaque, RGB or grey) convert to exactly the files they always gave. The
 // digests were taken from the conversion before it learnt to turn, convert colours and
-// blend transparency.
+// blend transparency; those of grey sources since they are written as one component.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return picture_writers::MakeJpeg(kWidth, kHeight, 3, 95, true); },
                   "0A589721CC8B073F3427633B382C5500"},
         PlainCase{"GreyJpeg", [] { return picture_writers::MakeJpeg(kWidth, kHeight, 1); },
-                  "F26A9625C6380D5350BD4071F046E9AA"},
+                  "45E8AEFAC93EA8A3E37CCB8FF66E243A"},
         PlainCase{"TaggedSrgbJpeg", TaggedSrgbJpeg, "3D724B01C9C7628D061BFF9EC29FCB77"},
         PlainCase{"Png", [] { return picture_writers::MakePng(kWidth, kHeight, 3); },
                   "E2339478F50F830D57E66810528A4176"},
         PlainCase{"GreyPng", [] { return picture_writers::MakePng(kWidth, kHeight, 1); },
-                  "821ECACCBC2B5BD39B66FE7AD81BC7F3"},
+                  "DE90EA695678182B9D8E422424D993D5"},
         PlainCase{"Png16", [] { return picture_writers::MakePng(kWidth, kHeight, 3, 16); },
                   "E2339478F50F830D57E66810528A4176"},
         PlainCase{"OpaqueRgbaPng", OpaqueRgbaPng, "E2339478F50F830D57E66810528A4176"},

@@ -101,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"KeepMetadata", With([](JobParameters& j) { j.keepMetadata = true; })},
         RoundTripCase{"KeepLarger", With([](JobParameters& j) { j.keepLarger = true; })},
         RoundTripCase{"TargetName", With([](JobParameters& j) { j.targetName = "a_1.jpg"; })},
+        RoundTripCase{"SizeLimitAlone", With([](JobParameters& j) { j.sizeLimit = 204800; })},
         RoundTripCase{"EveryLaterField", With([](JobParameters& j) {
                         j.keepMetadata = true;
                         j.keepLarger = true;
                         j.targetName = "照片_2.jpg";
+                        j.sizeLimit = 2147483647;
                       })}),
     CaseName<RoundTripCase>);
 
@@ -124,6 +126,15 @@ TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
+  // The size limit is the fourteenth field, after the three before it.
+  const auto limited = SplitText(
+      TextOf(Base64Decode(EncodeJob(With([](JobParameters& j) { j.sizeLimit = 204800; })).value())),
+      "{|}");
+  ASSERT_EQ(limited.size(), 14u);
+  EXPECT_EQ(limited[10], "假");
+  EXPECT_EQ(limited[11], "假");
+  EXPECT_EQ(limited[12], "");
+  EXPECT_EQ(limited[13], "204800");
 }
 
 class UncarriableField : public ::testing::TestWithParam<Text> {};
@@ -182,6 +193,11 @@ JobParameters With13(JobParameters job, bool keepMetadata, bool keepLarger, Text
   return job;
 }
 
+JobParameters WithLimit(JobParameters job, std::int32_t sizeLimit) {
+  job.sizeLimit = sizeLimit;
+  return job;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeJobString,
     ::testing::Values(
@@ -198,6 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真{|}假{|}b_1.jpg{|}more",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false,
                           "b_1.jpg")},
+        DecodeCase{"FourteenFields",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}真{|}{|}512000",
+                   WithLimit(With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), false,
+                                    true, ""),
+                             512000)},
+        DecodeCase{"ThirteenFieldsHaveNoLimit",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}真{|}b.jpg",
+                   With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), false, true,
+                          "b.jpg")},
         DecodeCase{"ElevenFields", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false, "")},
         DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",
