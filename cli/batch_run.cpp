@@ -23,6 +23,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/runtime_dir.h"
 #include "platform/system_paths.h"
+#include "worker/result_lines.h"
 
 namespace bj::cli {
 
@@ -182,6 +183,11 @@ FileReport ReportOf(const PlannedBatch& batch, const engine::RowResult& result) 
     case engine::RowOutcome::kConverted:
       report.outcome = FileOutcome::kConverted;
       report.bytesAfter = result.outputSize;
+      if (const auto choice = worker::ParseSizeChoice(result.message)) {
+        report.quality = choice->quality;
+        report.width = choice->width;
+        report.height = choice->height;
+      }
       break;
     case engine::RowOutcome::kSkipped:
       report.outcome = FileOutcome::kSkipped;

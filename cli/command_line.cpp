@@ -85,6 +85,13 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
       if (value.empty()) return Text("--output 的值为空：应为一个目录");
       line.output = std::string(value);
       break;
+    case OptionId::kTargetSize:
+      line.targetSize = ParseSize(value);
+      if (!line.targetSize) {
+        return "--target-size 的值“" + ReadableFileName(value) +
+               "”无效：应为字节数，或带 K、M 的大小（如 200K、1.5M）";
+      }
+      break;
     case OptionId::kShard:
       line.shard = ParseShard(value);
       if (!line.shard) {
@@ -147,6 +154,41 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<std::int32_t> ParseSize(std::string_view text) {
+  std::int64_t unit = 1;
+  const auto endsWith = [&](std::string_view suffix) {
+    if (text.size() <= suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+      const char c = text[text.size() - suffix.size() + i];
+      if ((c | 0x20) != suffix[i]) return false;
+    }
+    text.remove_suffix(suffix.size());
+    return true;
+  };
+  if (endsWith("kb") || endsWith("k")) {
+    unit = 1024;
+  } else if (endsWith("mb") || endsWith("m")) {
+    unit = 1024 * 1024;
+  } else {
+    endsWith("b");
+  }
+  const auto point = text.find('.');
+  const auto whole = ParseCount(text.substr(0, point));
+  if (!whole) return std::nullopt;
+  std::int64_t bytes = *whole * unit;
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    if (unit == 1 || fraction.empty() || fraction.size() > 6) return std::nullopt;
+    const auto digits = ParseCount(fraction);
+    if (!digits) return std::nullopt;
+    std::int64_t scale = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10;
+    bytes += *digits * unit / scale;
+  }
+  if (bytes < 1 || bytes > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(bytes);
 }
 
 std::optional<ShardRequest> ParseShard(std::string_view text) {

@@ -23,6 +23,7 @@ struct ShardRequest {
 // The options as given; a job setting not given stays empty and keeps its default.
 struct CommandLine {
   std::optional<std::int32_t> quality;
+  std::optional<std::int32_t> targetSize;  // bytes
   std::optional<std::int32_t> maxWidth;
   std::optional<std::int32_t> maxHeight;
   std::optional<std::int32_t> minSizeKb;
@@ -60,5 +61,9 @@ std::variant<CommandLine, UsageError> ParseCommandLine(std::span<const std::stri
 std::optional<ShardRequest> ParseShard(std::string_view text);
 // A decimal number without sign or blanks that fits 32 bits; empty otherwise.
 std::optional<std::int32_t> ParseCount(std::string_view text);
+// A size in bytes: a decimal number, with a fraction only before K or M (1K = 1024
+// bytes, 1M = 1024 K; either letter small or capital, "KB", "MB" and "B" too), the
+// fraction's bytes cut off; at least 1 byte and within 32 bits. Empty otherwise.
+std::optional<std::int32_t> ParseSize(std::string_view text);
 
 }  // namespace bj::cli

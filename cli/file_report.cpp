@@ -88,6 +88,11 @@ std::string FileJson(const FileReport& report) {
   json += ",\"bytes_after\":" + JsonSize(report.bytesAfter);
   json += ",\"status\":";
   AppendJsonString(json, TrimBlanks(report.status));
+  if (report.quality > 0) json += ",\"quality\":" + std::to_string(report.quality);
+  if (report.width > 0) {
+    json += ",\"width\":" + std::to_string(report.width) +
+            ",\"height\":" + std::to_string(report.height);
+  }
   json += "}\n";
   return json;
 }

@@ -151,8 +151,10 @@ std::string BashCompletion() {
   }
   options.pop_back();
   std::string valued = ValueWords(ValueKind::kNumber);
-  const std::string shard = ValueWords(ValueKind::kShard);
-  if (!shard.empty()) valued += "|" + shard;
+  for (const ValueKind kind : {ValueKind::kShard, ValueKind::kSize}) {
+    const std::string words = ValueWords(kind);
+    if (!words.empty()) valued += "|" + words;
+  }
   return "# bash completion for batchjpeg-cli, generated from its option table\n"
          "_batchjpeg_cli() {\n"
          "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"

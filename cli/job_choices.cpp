@@ -29,6 +29,7 @@ engine::JobSettings DefaultJobSettings() {
 // base with every option that line gives put over it.
 engine::JobSettings ApplyOptions(engine::JobSettings base, const CommandLine& line) {
   if (line.quality) base.quality = *line.quality;
+  if (line.targetSize) base.sizeLimit = *line.targetSize;
   if (line.maxWidth) {
     base.resize = true;
     base.maxWidth = *line.maxWidth;

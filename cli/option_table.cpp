@@ -8,7 +8,10 @@ namespace {
 
 constexpr std::array kOptions{
     OptionSpec{OptionId::kQuality, 'q', "quality", ValueKind::kNumber, "N",
-               "JPEG 图像质量，10 到 99，默认 60。"},
+               "JPEG 图像质量，10 到 99，默认 60；有 -S 时为可用的最高质量。"},
+    OptionSpec{OptionId::kTargetSize, 'S', "target-size", ValueKind::kSize, "SIZE",
+               "每个输出文件不超过 SIZE（如 200K、1.5M，或字节数；1K = 1024 字节），照片信息\n"
+               "计算在内：选用不超过 -q 的最高质量；质量 30 仍超过时，按比例缩小图片。"},
     OptionSpec{OptionId::kMaxWidth, '\0', "max-width", ValueKind::kNumber, "N",
                "比 N 像素宽的图片先缩小到 N 像素宽，高度按原图比例。"},
     OptionSpec{OptionId::kMaxHeight, '\0', "max-height", ValueKind::kNumber, "N",
@@ -64,7 +67,8 @@ constexpr std::array<std::string_view, 3> kOutputParagraphs{
 
 constexpr std::array<std::string_view, 2> kJsonParagraphs{
     "每个文件一个对象：{\"type\":\"file\",\"path\":…,\"outcome\":…,\"bytes_before\":…,\n"
-    "\"bytes_after\":…,\"status\":…}，没有的大小为 null；最后一个对象为\n"
+    "\"bytes_after\":…,\"status\":…}，没有的大小为 null；有 -S 时另有 \"quality\"（选用的\n"
+    "质量），图片被缩小时还有 \"width\" 和 \"height\"；最后一个对象为\n"
     "{\"type\":\"summary\",\"converted\":…,\"skipped\":…,\"failed\":…,\"bytes_before\":…,\n"
     "\"bytes_after\":…,\"bytes_saved\":…,\"seconds\":…,\"interrupted\":…}。",
     "文件名不是 UTF-8 时，\"path\" 中无法解码的字节写为 U+FFFD，另加 \"path_base64\"\n"
@@ -104,9 +108,10 @@ constexpr std::array<std::string_view, 1> kExitParagraphs{
     "       两次信号时以第一次为准",
 };
 
-constexpr std::array<std::string_view, 4> kExampleParagraphs{
+constexpr std::array<std::string_view, 5> kExampleParagraphs{
     "  batchjpeg-cli -q 70 --max-width 1600 -o ~/small ~/Pictures/trip",
     "  batchjpeg-cli -r --in-place ~/Pictures",
+    "  batchjpeg-cli -S 200K -q 90 -o ~/upload ~/Pictures/passport",
     "  batchjpeg-cli --json -o out photos | jq -r 'select(.outcome==\"failed\") | .path'",
     "  batchjpeg-cli --shard 0/3 -r -o /shared/out /shared/photos",
 };

@@ -10,6 +10,7 @@ namespace bj::cli {
 
 enum class OptionId {
   kQuality,
+  kTargetSize,
   kMaxWidth,
   kMaxHeight,
   kMinSize,
@@ -36,6 +37,7 @@ enum class ValueKind {
   kNumber,
   kFolder,
   kShard,  // K/N
+  kSize,   // bytes, or with K or M
 };
 
 struct OptionSpec {

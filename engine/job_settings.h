@@ -22,6 +22,9 @@ struct JobSettings {
   std::int32_t maxWidth = 0;
   bool keepMetadata = false;  // the output carries the source's photo information
   bool keepLarger = false;    // a JPEG that would only grow is kept as it is
+  // The most bytes an output may have; quality is then the highest the search may
+  // choose. 0: no limit.
+  std::int32_t sizeLimit = 0;
 
   bool operator==(const JobSettings&) const = default;
 };

@@ -456,3 +456,91 @@ INSTANTIATE_TEST_SUITE_P(TwoSignals, CliSecondSignal,
 
 }  // namespace
 }  // namespace bj::cli
+
+namespace bj::cli {
+namespace {
+
+// The path, size after, quality, width and height of each file of --json output, from jq.
+std::vector<std::vector<std::string>> LimitedFiles(const fs::path& jsonFile) {
+  std::string result;
+  FILE* pipe = ::popen(("jq -r 'select(.type == \"file\") | [.path, .bytes_after, (.quality // 0), "
+                        "(.width // 0), (.height // 0)] | @tsv' '" +
+                        jsonFile.string() + "' 2>&1")
+                           .c_str(),
+                       "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.append(buffer, n);
+  ::pclose(pipe);
+  std::vector<std::vector<std::string>> files;
+  for (const std::string& line : Lines(result)) files.push_back(Fields(line));
+  return files;
+}
+
+struct TargetCase {
+  std::string name;
+  std::string size;    // as given to -S
+  std::int64_t limit;  // in bytes
+  bool scaled;         // every photo needs scaling at this limit (others may too)
+};
+
+class CliTargetSize : public CliRuns, public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  void SetUp() override {
+    CliRuns::SetUp();
+    fs::remove_all(in_);
+    for (const char* name : {"Storm.jpg", "Blinds.jpg"}) {
+      Write(in_ / name, Read(fs::path("/usr/share/backgrounds/mate/nature") / name));
+    }
+    Write(in_ / "noisy.jpg", picture_writers::MakeDetailedJpeg(300, 200, 100));
+  }
+};
+
+// Real photographs to a limit, with their Exif: every output at most the limit, and the
+// JSON names the quality; the next quality up, converted on its own, is over the limit.
+// Where the limit needs scaling, the JSON's size is the output's.
+TEST_P(CliTargetSize, EveryOutputFitsAtTheBestQuality) {
+  const TargetCase& c = GetParam();
+  const fs::path jsonFile = root_ / "lines.json";
+  const CliRun run =
+      RunCli({"--json", "-S", c.size, "-q", "90", "--keep-metadata", "-o", Out(), In()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  { std::ofstream(jsonFile) << run.out; }
+  const auto files = LimitedFiles(jsonFile);
+  ASSERT_EQ(files.size(), 3u) << run.out;
+  for (const auto& file : files) {
+    ASSERT_EQ(file.size(), 5u);
+    const fs::path output = out_ / fs::path(file[0]).filename();
+    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(output));
+    EXPECT_EQ(std::stoll(file[1]), size);
+    EXPECT_LE(size, c.limit) << file[0];
+    const int quality = std::stoi(file[2]);
+    const int width = std::stoi(file[3]);
+    if (c.scaled) EXPECT_GT(width, 0) << file[0];
+    if (width > 0) {
+      EXPECT_EQ(quality, 30) << file[0];
+      const auto picture = SizeOf(output);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->width, width);
+      EXPECT_EQ(picture->height, std::stoi(file[4]));
+      continue;
+    }
+    ASSERT_GE(quality, 30) << file[0];
+    if (quality == 90) continue;
+    const fs::path next = root_ / "next";
+    const CliRun up = RunCli({"-q", std::to_string(quality + 1), "--keep-metadata",
+                              "--keep-larger", "-o", next.string(), file[0]});
+    ASSERT_EQ(up.status, 0) << up.err;
+    EXPECT_GT(static_cast<std::int64_t>(fs::file_size(next / output.filename())), c.limit)
+        << file[0] << " at " << quality + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CliTargetSize,
+                         ::testing::Values(TargetCase{"Kilobytes", "150K", 150 * 1024, false},
+                                           TargetCase{"Bytes", "60000", 60000, false},
+                                           TargetCase{"Scaled", "0.01M", 10485, true}),
+                         [](const auto& testCase) { return testCase.param.name; });
+
+}  // namespace
+}  // namespace bj::cli

@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"ShardZeroCount", {"--shard", "0/0", "-o", "o", "p"}, "0/0"},
         RejectedCase{
             "ShardAndShards", {"--shard", "0/2", "--shards", "2", "-o", "o", "p"}, "--shards"},
+        RejectedCase{"TargetSizeNotASize", {"-S", "big", "-o", "o", "p"}, "--target-size"},
+        RejectedCase{"TargetSizeZero", {"--target-size=0K", "-o", "o", "p"}, "0K"},
+        RejectedCase{"TargetSizeMissing", {"-o", "o", "p", "-S"}, "-S"},
         RejectedCase{"NoPaths", {"-o", "o"}, ""}),
     [](const auto& testCase) { return testCase.param.name; });
 
@@ -146,6 +149,20 @@ TEST(ParseCount, TakesPlainDecimalsOnly) {
   EXPECT_EQ(ParseCount("2147483647"), 2147483647);
   for (const char* bad : {"", "+1", "-1", " 1", "1 ", "0x10", "2147483648"}) {
     EXPECT_FALSE(ParseCount(bad)) << bad;
+  }
+}
+
+// Sizes as people write them: 1K is 1024 bytes, a fraction only with K or M.
+TEST(ParseSize, BytesKilobytesAndMegabytes) {
+  const std::vector<std::pair<const char*, std::int32_t>> good = {
+      {"1", 1},           {"204800", 204800}, {"200K", 204800},   {"200k", 204800},
+      {"200KB", 204800},  {"200kb", 204800},  {"1.5M", 1572864},  {"1.5MB", 1572864},
+      {"0.5K", 512},      {"2M", 2097152},    {"100B", 100},      {"1.25K", 1280},
+      {"2047M", 2146435072}};
+  for (const auto& [text, bytes] : good) EXPECT_EQ(ParseSize(text), bytes) << text;
+  for (const char* bad : {"", "0", "0K", "K", "M", "1.5", "1.K", ".5K", "-1K", "+1K", "1 K",
+                          "1G", "2048M", "1.5X", "1.5KM", "0.0001K", "1.0000001M"}) {
+    EXPECT_FALSE(ParseSize(bad)) << bad;
   }
 }
 
