@@ -1,5 +1,8 @@
 #include "engine/settings_file.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/quality_range.h"
 
 namespace bj::engine::settings_file {
@@ -19,13 +22,14 @@ struct CheckBoxDefault {
 constexpr EditBoxDefault kEditBoxDefaults[] = {
     {kQualityKey, kDefaultQuality},         {kMaxWidthKey, kDefaultMaxWidth},
     {kMaxHeightKey, kDefaultMaxHeight},     {kMinimumSizeKey, kDefaultMinimumSize},
-    {kThreadsKey, kDefaultThreads},
+    {kThreadsKey, kDefaultThreads},         {kSizeLimitKbKey, kDefaultSizeLimitKb},
 };
 constexpr CheckBoxDefault kCheckBoxDefaults[] = {
     {kResizeKey, kDefaultResize},
     {kKeepAspectKey, kDefaultKeepAspect},
     {kKeepMetadataKey, kDefaultKeepMetadata},
     {kKeepLargerKey, kDefaultKeepLarger},
+    {kSizeLimitKey, kDefaultSizeLimit},
 };
 
 Text DefaultText(std::string_view key) {
@@ -58,6 +62,11 @@ JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticke
   settings.maxWidth = TextToInt(text(kMaxWidthKey));
   settings.keepMetadata = ticked(kKeepMetadataKey);
   settings.keepLarger = ticked(kKeepLargerKey);
+  if (ticked(kSizeLimitKey)) {
+    const std::int64_t bytes = std::int64_t{TextToInt(text(kSizeLimitKbKey))} * 1024;
+    settings.sizeLimit = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(bytes, 0, std::numeric_limits<std::int32_t>::max()));
+  }
   return settings;
 }
 

@@ -28,12 +28,14 @@ inline constexpr std::string_view kResizeKey = "选择框修改尺寸";
 inline constexpr std::string_view kKeepAspectKey = "选择框保持宽高比例";
 inline constexpr std::string_view kKeepMetadataKey = "选择框保留照片信息";
 inline constexpr std::string_view kKeepLargerKey = "选择框保留原图";
+inline constexpr std::string_view kSizeLimitKey = "选择框限制文件大小";
 // Edit boxes.
 inline constexpr std::string_view kQualityKey = "编辑框图像质量";
 inline constexpr std::string_view kMaxWidthKey = "编辑框最大宽度";
 inline constexpr std::string_view kMaxHeightKey = "编辑框最大高度";
 inline constexpr std::string_view kMinimumSizeKey = "编辑框文件大小";
 inline constexpr std::string_view kThreadsKey = "编辑框线程";
+inline constexpr std::string_view kSizeLimitKbKey = "编辑框限制大小";  // KB of 1024 bytes
 
 // What the window's boxes hold before anything is restored, and what a key missing from
 // the file reads as.
@@ -42,10 +44,12 @@ inline constexpr std::string_view kDefaultMaxWidth = "600";
 inline constexpr std::string_view kDefaultMaxHeight = "600";
 inline constexpr std::string_view kDefaultMinimumSize = "1";
 inline constexpr std::string_view kDefaultThreads = "1";
+inline constexpr std::string_view kDefaultSizeLimitKb = "200";
 inline constexpr bool kDefaultResize = false;
 inline constexpr bool kDefaultKeepAspect = true;
 inline constexpr bool kDefaultKeepMetadata = false;
 inline constexpr bool kDefaultKeepLarger = true;
+inline constexpr bool kDefaultSizeLimit = false;
 
 // A stored check box value, as the file gives it (without the blanks around it), ticks
 // the box unless it is "假".
@@ -56,7 +60,8 @@ bool TicksCheckBox(std::string_view stored);
 using EditBoxText = std::function<Text(std::string_view key)>;
 using CheckBoxTicked = std::function<bool(std::string_view key)>;
 
-// The job settings those controls give, as they are (no range checks, no folders).
+// The job settings those controls give, as they are (no range checks, no folders). A
+// ticked size limit of less than 1 KB is no limit.
 JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticked);
 
 // What a batch runs with from the file.

@@ -63,12 +63,7 @@ Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSi
     if (code == 2) {
       line += "（原图更小，已保留）";
     } else if (choice) {
-      line += Text(kQualityOpening) + IntToText(choice->quality);
-      if (choice->width > 0) {
-        line += Text(kScaledTo) + IntToText(choice->width) + Text(kTimes) +
-                IntToText(choice->height);
-      }
-      line += kClosing;
+      line += SizeChoiceText(*choice);
     }
   } else {
     line += "失败！原因：" + ErrorMessage(code);
@@ -85,6 +80,14 @@ std::optional<ResultLine> FindResultLine(std::string_view box, std::int32_t row)
     }
   }
   return std::nullopt;
+}
+
+Text SizeChoiceText(const SizeChoice& choice) {
+  Text text = Text(kQualityOpening) + IntToText(choice.quality);
+  if (choice.width > 0) {
+    text += Text(kScaledTo) + IntToText(choice.width) + Text(kTimes) + IntToText(choice.height);
+  }
+  return text + Text(kClosing);
 }
 
 std::optional<SizeChoice> ParseSizeChoice(std::string_view message) {

@@ -32,6 +32,9 @@ struct SizeChoice {
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
                       const std::optional<SizeChoice>& choice = std::nullopt);
 
+// "（质量 47）", or "（质量 30，缩小为 1600×1200）" for a picture scaled down.
+Text SizeChoiceText(const SizeChoice& choice);
+
 // The size limit's choice that a status text shows; none when it shows none.
 std::optional<SizeChoice> ParseSizeChoice(std::string_view message);
 

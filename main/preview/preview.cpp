@@ -16,6 +16,7 @@
 #include "main/ui/main_window_names.h"
 #include "platform/system_paths.h"
 #include "worker/job_rules.h"
+#include "worker/size_limit_rule.h"
 
 namespace bj::preview {
 
@@ -105,16 +106,23 @@ void Preview::RunPreview(const std::string& sourceSystemPath, bool fromList) {
 
   // The photo choices change the size a batch writes: the kept information adds to it,
   // and a JPEG that would only grow is shown as the original it stays.
+  // With a size limit, the quality (and scale) the batch would choose.
   Bytes jpeg;
-  const std::int32_t code = worker::ConvertForJob(
-      converted_, jpeg, settings.quality,
-      {.keepMetadata = settings.keepMetadata, .keepLarger = settings.keepLarger});
-  if (code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal) {
+  const imaging::ConvertOptions options{.keepMetadata = settings.keepMetadata,
+                                        .keepLarger = settings.keepLarger};
+  const worker::LimitedConversion converted =
+      settings.sizeLimit > 0
+          ? worker::ConvertWithinLimitForJob(converted_, jpeg, settings.quality,
+                                             settings.sizeLimit, options)
+          : worker::LimitedConversion{
+                worker::ConvertForJob(converted_, jpeg, settings.quality, options), std::nullopt};
+  if (converted.code == imaging::kConvertOk || converted.code == imaging::kConvertKeptOriginal) {
     result_ = std::move(jpeg);
     ++conversions_;
   }
   toolkit_.SetPicture(names::kResultPicture, result_);
-  ShowSizeLabel(static_cast<std::int64_t>(result_.size()), names::kResultSizeLabel);
+  toolkit_.SetText(names::kResultSizeLabel,
+                   ResultLabelText(static_cast<std::int64_t>(result_.size()), converted.choice));
 }
 
 }  // namespace bj::preview

@@ -69,6 +69,8 @@ class Preview {
   // 保留照片信息 and 压缩后更大则保留原图.
   void OnPhotoChoiceClicked();
   void OnMaxSizeTextChanged();
+  // The size limit's check box clicked, or its number changed.
+  void OnSizeLimitChanged();
   void OnPreviewMenuSelected();
   void OnNoPreviewClicked();
   void OnCloseLabelReleased();

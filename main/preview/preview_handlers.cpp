@@ -1,6 +1,7 @@
 // What the settings controls and the preview group do when the user touches them.
 #include "engine/quality_range.h"
 #include "main/preview/preview.h"
+#include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window_names.h"
 
 namespace bj::preview {
@@ -63,6 +64,12 @@ void Preview::OnPhotoChoiceClicked() {
 
 void Preview::OnMaxSizeTextChanged() { PreviewSample(); }
 
+void Preview::OnSizeLimitChanged() {
+  const engine::JobSettings read = ui::ReadJobSettings(toolkit_);
+  settings_.Update([&read](engine::JobSettings& s) { s.sizeLimit = read.sizeLimit; });
+  PreviewSample();
+}
+
 // Asking for a file's preview by hand turns the automatic previews back on, even
 // while 选择框1 stays ticked.
 void Preview::OnPreviewMenuSelected() {
@@ -93,6 +100,8 @@ void AttachPreviewHandlers(ui::Toolkit& toolkit, Preview& preview) {
              [&preview] { preview.OnPhotoChoiceClicked(); });
   toolkit.On(names::kKeepLargerCheckBox, Event::Clicked,
              [&preview] { preview.OnPhotoChoiceClicked(); });
+  toolkit.On(names::kSizeLimitCheckBox, Event::Clicked, [&preview] { preview.OnSizeLimitChanged(); });
+  toolkit.On(names::kSizeLimitBox, Event::TextChanged, [&preview] { preview.OnSizeLimitChanged(); });
   toolkit.On(names::kMaxHeightBox, Event::TextChanged,
              [&preview] { preview.OnMaxSizeTextChanged(); });
   toolkit.On(names::kMaxWidthBox, Event::TextChanged,

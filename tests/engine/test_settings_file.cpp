@@ -75,6 +75,18 @@ const FileCase kFiles[] = {
        s.job.keepMetadata = true;
        s.job.keepLarger = false;
      }},
+    // The size limit: KB of 1024 bytes, only while its box is ticked.
+    {"size_limit_ticked_at_its_default", "[选择框]\n选择框限制文件大小=真\n",
+     [](SavedSettings& s) { s.job.sizeLimit = 200 * 1024; }},
+    {"size_limit_ticked", "[选择框]\n选择框限制文件大小=真\n[编辑框]\n编辑框限制大小=150\n",
+     [](SavedSettings& s) { s.job.sizeLimit = 150 * 1024; }},
+    {"size_limit_unticked_is_none", "[选择框]\n选择框限制文件大小=假\n[编辑框]\n编辑框限制大小=150\n",
+     [](SavedSettings&) {}},
+    {"size_limit_of_nothing_is_none", "[选择框]\n选择框限制文件大小=真\n[编辑框]\n编辑框限制大小=-3\n",
+     [](SavedSettings&) {}},
+    {"size_limit_beyond_32_bits_stops_there",
+     "[选择框]\n选择框限制文件大小=真\n[编辑框]\n编辑框限制大小=99999999999\n",
+     [](SavedSettings& s) { s.job.sizeLimit = 2147483647; }},
     {"keys_in_the_wrong_section_count_for_nothing",
      "[编辑框]\n选择框修改尺寸=真\n[选择框]\n编辑框图像质量=80\n", [](SavedSettings&) {}},
     {"stray_bytes_and_lines_are_ignored",

@@ -7,6 +7,7 @@
 #include "imaging/redraw.h"
 #include "main/preview/caption.h"
 #include "tests/preview/preview_window_fixture.h"
+#include "worker/result_lines.h"
 
 namespace bj::preview::testing {
 namespace {
@@ -124,6 +125,36 @@ TEST_F(PreviewWindowTest, TheResizeBoxSwitchesTheSizeControlsAndFocusesTheWidth)
     EXPECT_FALSE(toolkit().IsEnabled(control)) << control;
   }
   EXPECT_EQ(Previews(), 2);
+}
+
+// With the size limit ticked, the processed picture is the one the batch would write
+// and its label says the quality (and scale) the limit chose, as the batch's row would.
+TEST_F(PreviewWindowTest, TheSizeLimitShowsTheChosenQualityAndScale) {
+  struct Limit {
+    const char* kilobytes;
+    bool scaled;
+  };
+  for (const Limit limit : {Limit{"60", false}, Limit{"8", true}}) {
+    SCOPED_TRACE(limit.kilobytes);
+    toolkit().SetText("编辑框限制大小", limit.kilobytes);
+    if (toolkit().GetChecked("选择框限制文件大小") == 0) Click("选择框限制文件大小");
+    const std::int32_t bytes = TextToInt(limit.kilobytes) * 1024;
+    EXPECT_EQ(settings_.Snapshot().sizeLimit, bytes);
+    const Bytes result = Result();
+    ASSERT_FALSE(result.empty());
+    EXPECT_LE(static_cast<std::int32_t>(result.size()), bytes);
+    const auto choice = worker::ParseSizeChoice(toolkit().GetText("透明标签3"));
+    ASSERT_TRUE(choice) << toolkit().GetText("透明标签3");
+    EXPECT_EQ(toolkit().GetText("透明标签3"),
+              IntToText(result.size() / 1024) + " KB" + worker::SizeChoiceText(*choice));
+    EXPECT_EQ(choice->width > 0, limit.scaled);
+    if (!limit.scaled) EXPECT_EQ(result, ConvertedSample(choice->quality));
+  }
+  // Unticked, the box's quality again, and a label without one.
+  Click("选择框限制文件大小");
+  EXPECT_EQ(settings_.Snapshot().sizeLimit, 0);
+  EXPECT_EQ(Result(), ConvertedSample(60));
+  EXPECT_EQ(toolkit().GetText("透明标签3"), IntToText(Result().size() / 1024) + " KB");
 }
 
 // The redraw the batch would make, without the caption.

@@ -87,11 +87,11 @@ TEST_F(MainWindowTest, ControlsStartAsLaidOut) {
 TEST_F(MainWindowTest, KindsComeInLayoutOrder) {
   EXPECT_EQ(toolkit().FindControls(kKindCheckBox),
             (std::vector<Text>{"选择框1", "选择框保持宽高比例", "选择框修改尺寸",
-                               "选择框保留照片信息", "选择框保留原图"}));
+                               "选择框保留照片信息", "选择框保留原图", "选择框限制文件大小"}));
   EXPECT_EQ(toolkit().FindControls(kKindEditBox),
             (std::vector<Text>{"编辑框2", "编辑框1", "编辑框文件大小", "编辑框线程",
                                "编辑框图像质量", "编辑框最大高度", "编辑框最大宽度",
-                               "编辑框保存目录", "编辑框图片目录"}));
+                               "编辑框限制大小", "编辑框保存目录", "编辑框图片目录"}));
 }
 
 TEST_F(MainWindowTest, ListViewColumnsAndStyles) {

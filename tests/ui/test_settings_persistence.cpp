@@ -397,8 +397,10 @@ TEST_P(SettingsPersistence, WhatTheWindowSavesReadsAsItsBatchSettings) {
   t.SetText(names::kMaxHeightBox, "900");
   t.SetText(names::kMinimumSizeBox, "300");
   t.SetText(names::kThreadsBox, "3");
-  for (const std::string_view box : {names::kResizeCheckBox, names::kKeepAspectCheckBox,
-                                     names::kKeepMetadataCheckBox, names::kKeepLargerCheckBox}) {
+  t.SetText(names::kSizeLimitBox, "150");
+  for (const std::string_view box :
+       {names::kResizeCheckBox, names::kKeepAspectCheckBox, names::kKeepMetadataCheckBox,
+        names::kKeepLargerCheckBox, names::kSizeLimitCheckBox}) {
     t.SetChecked(box, t.GetChecked(box) == 1 ? 0 : 1);
   }
   t.SetText(names::kPictureFolderBox, "/pictures/");
@@ -411,6 +413,7 @@ TEST_P(SettingsPersistence, WhatTheWindowSavesReadsAsItsBatchSettings) {
   inWindow.saveFolder.clear();
   EXPECT_EQ(saved.job, inWindow);
   EXPECT_EQ(saved.threadCount, 3);
+  EXPECT_EQ(saved.job.sizeLimit, 150 * 1024);
   EXPECT_NE(saved, defaults);
 }
 
