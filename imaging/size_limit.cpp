@@ -26,6 +26,12 @@ constexpr int kSampleEvery = 8;
 // Each further scaling step is at least this much smaller in each direction.
 constexpr double kScaleStep = 0.95;
 
+LimitedJpeg Failed(std::int32_t code) {
+  LimitedJpeg result;
+  result.code = code;
+  return result;
+}
+
 JpegSettings SettingsAt(std::int32_t quality, const PhotoSegments* photoInfo) {
   JpegSettings settings;
   settings.quality = quality;
@@ -114,8 +120,10 @@ std::optional<std::int32_t> PredictedQuality(const JpegPlanes& planes, std::int3
 }
 
 // The highest quality from `low` to `high` at which the picture fits, by whole
-// encodings: the predicted quality and its neighbour first, then halving what is left.
-// 0 when not even `low` fits.
+// encodings: from the predicted quality outwards in steps that double (1, 2, 4, ...)
+// until the answer is bracketed, then halving the bracket. A right prediction costs two
+// encodings (it and the one above), one that is a few off a few more. 0 when not even
+// `low` fits.
 std::int32_t SearchQuality(Tries& tries, std::int32_t low, std::int32_t high,
                            std::int32_t guess) {
   std::int32_t fits = low - 1;
@@ -125,9 +133,14 @@ std::int32_t SearchQuality(Tries& tries, std::int32_t low, std::int32_t high,
     return !tries.failed();
   };
   if (!probe(guess)) return 0;
-  // Most predictions are right or one off: the neighbour on the far side settles them.
-  const std::int32_t neighbour = fits == guess ? guess + 1 : guess - 1;
-  if (misses - fits > 1 && !probe(neighbour)) return 0;
+  for (std::int32_t step = 1; misses - fits > 1; step *= 2) {
+    const bool upwards = fits == guess || fits > guess;
+    const std::int32_t next = upwards ? std::min(fits + step, misses - 1)
+                                      : std::max(misses - step, fits + 1);
+    if (!probe(next)) return 0;
+    // Bracketed: the last step crossed from fitting to missing.
+    if (upwards ? misses == next : fits == next) break;
+  }
   while (misses - fits > 1) {
     if (!probe(fits + (misses - fits) / 2)) return 0;
   }
@@ -210,7 +223,7 @@ LimitedJpeg ScaleToFit(const Raster& picture, std::int32_t quality, std::int64_t
 }
 
 LimitedJpeg FromDecoded(ConversionPicture picture, std::int32_t maxQuality, std::int64_t limit) {
-  if (picture.code != kConvertOk) return LimitedJpeg{.code = picture.code};
+  if (picture.code != kConvertOk) return Failed(picture.code);
   const PhotoSegments* photoInfo = picture.photoInfo.empty() ? nullptr : &picture.photoInfo;
   LimitedJpeg result = EncodeWithinLimit(picture.raster, maxQuality, limit, photoInfo);
   result.jpegSource = picture.jpegSource;
@@ -225,20 +238,22 @@ bool ValidLimit(std::int32_t maxQuality, std::int64_t limit) {
 
 LimitedJpeg EncodeWithinLimit(const Raster& picture, std::int32_t maxQuality, std::int64_t limit,
                               const PhotoSegments* photoInfo) {
-  if (!ValidLimit(maxQuality, limit)) return LimitedJpeg{.code = kConvertBadParameter};
+  if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
   const std::int32_t low = std::min(kLowestSearchedQuality, maxQuality);
   std::int64_t fullSize = 0;
   {
     // The planes live only for the search: a picture that must be scaled makes its own.
     const auto planes = JpegPlanes::FromRaster(picture);
-    if (!planes) return LimitedJpeg{.code = kConvertEncodeError};
+    if (!planes) return Failed(kConvertEncodeError);
     const std::int32_t guess =
         PredictedQuality(*planes, low, maxQuality, limit, photoInfo).value_or(maxQuality);
     Tries tries(*planes, limit, photoInfo);
     const std::int32_t quality = SearchQuality(tries, low, maxQuality, guess);
-    if (tries.failed()) return LimitedJpeg{.code = kConvertEncodeError};
+    if (tries.failed()) return Failed(kConvertEncodeError);
     if (quality > 0) {
-      LimitedJpeg result{.code = kConvertOk, .quality = quality};
+      LimitedJpeg result;
+      result.code = kConvertOk;
+      result.quality = quality;
       result.width = picture.width;
       result.height = picture.height;
       result.jpeg = tries.TakeBest();
@@ -252,18 +267,18 @@ LimitedJpeg EncodeWithinLimit(const Raster& picture, std::int32_t maxQuality, st
 LimitedJpeg ConvertWithinLimit(std::string_view sourcePath, std::int32_t maxQuality,
                                std::int64_t limit, bool keepMetadata) {
   if (sourcePath.empty() || !ValidLimit(maxQuality, limit)) {
-    return LimitedJpeg{.code = kConvertBadParameter};
+    return Failed(kConvertBadParameter);
   }
   InputFile file = InputFile::Open(sourcePath);
   switch (file.status()) {
     case InputFile::Status::kOpen:
       break;
     case InputFile::Status::kMissing:
-      return LimitedJpeg{.code = kConvertNoSource};
+      return Failed(kConvertNoSource);
     case InputFile::Status::kNotRegular:
-      return LimitedJpeg{.code = kConvertUnsupported};
+      return Failed(kConvertUnsupported);
     default:
-      return LimitedJpeg{.code = kConvertUnreadable};
+      return Failed(kConvertUnreadable);
   }
   ByteSource source(file);
   return FromDecoded(DecodeForConversion(source, keepMetadata), maxQuality, limit);
@@ -271,24 +286,24 @@ LimitedJpeg ConvertWithinLimit(std::string_view sourcePath, std::int32_t maxQual
 
 LimitedJpeg ConvertWithinLimit(std::span<const std::uint8_t> source, std::int32_t maxQuality,
                                std::int64_t limit, bool keepMetadata) {
-  if (!ValidLimit(maxQuality, limit)) return LimitedJpeg{.code = kConvertBadParameter};
+  if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
   ByteSource bytes(source);
   return FromDecoded(DecodeForConversion(bytes, keepMetadata), maxQuality, limit);
 }
 
 LimitedJpeg ConvertWithinLimit(const Surface& surface, std::int32_t maxQuality, std::int64_t limit,
                                bool keepMetadata, std::string_view redrawnFrom) {
-  if (!ValidLimit(maxQuality, limit)) return LimitedJpeg{.code = kConvertBadParameter};
+  if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
   ConversionPicture picture;
   picture.raster.width = surface.width();
   picture.raster.height = surface.height();
   picture.raster.channels = 3;
   const auto bytes = RasterBytes(surface.width(), surface.height(), 3);
-  if (!bytes) return LimitedJpeg{.code = kConvertEncodeError};
+  if (!bytes) return Failed(kConvertEncodeError);
   try {
     picture.raster.pixels.resize(*bytes);
   } catch (const std::bad_alloc&) {
-    return LimitedJpeg{.code = kConvertEncodeError};
+    return Failed(kConvertEncodeError);
   }
   // The surface's 0xFFRRGGBB pixels as the RGB rows its conversion gives the encoder.
   std::uint8_t* out = picture.raster.pixels.data();
