@@ -10,6 +10,7 @@
 #include "cli/help_text.h"
 #include "cli/interrupt_signal.h"
 #include "cli/job_choices.h"
+#include "cli/preflight.h"
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
 #include "platform/settings_path.h"
@@ -65,5 +66,10 @@ int main(int argc, char** argv) {
   choices.json = line.json;
   choices.dryRun = line.dryRun;
   const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  // Only --in-place may write over a source, whichever way the output folder is spelt.
+  if (!line.inPlace && ReplacesItsSources(plan, choices.settings)) {
+    PrintToStandardError("输出会覆盖原图：输出目录就是图片所在的目录。要覆盖原图，请用 --in-place");
+    return kExitUsage;
+  }
   return RunPlan(plan, choices, interrupts);
 }

@@ -97,7 +97,8 @@ constexpr std::array<std::string_view, 2> kSettingsParagraphs{
 constexpr std::array<std::string_view, 1> kExitParagraphs{
     "  0    每个文件都成功或被跳过\n"
     "  1    有文件失败\n"
-    "  2    用法错误，或 --settings 的设置文件无法读取（标准错误写出一行说明）\n"
+    "  2    用法错误，输出会覆盖原图而没有 --in-place，或 --settings 的设置文件无法读取\n"
+    "       （标准错误写出一行说明）\n"
     "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"
     "       第二次立即结束程序，并结束正在运行的工作进程，不留下写了一半的文件\n"
     "  143  被 SIGTERM 中断（kill、systemd、Kubernetes、Slurm），与 Ctrl-C 相同；\n"
