@@ -38,7 +38,7 @@ constexpr std::array kOptions{
     OptionSpec{OptionId::kShard, '\0', "shard", ValueKind::kShard, "K/N",
                "只处理 N 份中的第 K 份（0 <= K < N），见“分片”。"},
     OptionSpec{OptionId::kShards, '\0', "shards", ValueKind::kNumber, "N",
-               "分成 N 份，第几份由 JOB_COMPLETION_INDEX 或 Slurm 的变量给出。"},
+               "分成 N 份，本次为第几份由 JOB_COMPLETION_INDEX 或 Slurm 的变量给出，见“分片”。"},
     OptionSpec{OptionId::kHelp, 'h', "help", ValueKind::kNone, "", "显示本帮助并退出。"},
     OptionSpec{OptionId::kVersion, '\0', "version", ValueKind::kNone, "", "显示版本并退出。"},
 };
@@ -75,10 +75,11 @@ constexpr std::array<std::string_view, 3> kShardParagraphs{
     "分片把同一批文件分给多台机器，无需协调、互不重叠：一个文件属于第\n"
     "FNV-1a-64(相对路径) mod N 份。相对路径是文件相对于命令行所给目录的路径（按原始字节，\n"
     "以 / 分隔）；直接给出的文件用命令行上的写法。",
-    "没有 --shard 时：有 --shards N 则 K 取 JOB_COMPLETION_INDEX（Kubernetes Indexed Job），\n"
-    "或 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN；没有 --shards 而在 Slurm 作业数组中，\n"
-    "K 为 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN，N 为 SLURM_ARRAY_TASK_COUNT\n"
-    "（数组须为连续编号）。值无效或 K 不在 0 到 N-1 之间是用法错误。",
+    "只有给出 --shard 或 --shards 时才分片：没有这两个选项时处理全部文件，即使在 Slurm\n"
+    "作业数组或 Kubernetes Indexed Job 中。--shards N 时 K 取 JOB_COMPLETION_INDEX\n"
+    "（Kubernetes Indexed Job），或 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN（Slurm\n"
+    "作业数组，须为连续编号，N 通常为 \"$SLURM_ARRAY_TASK_COUNT\"）。值无效或 K 不在 0 到\n"
+    "N-1 之间是用法错误。",
     "--skip-existing 跳过输出已存在且比原图新的文件，中断或节点丢失后重新运行只处理剩下的。",
 };
 

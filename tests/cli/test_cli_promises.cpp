@@ -1,19 +1,23 @@
 // What the command line promises in its help and README, held through the real
-// program: it never writes over a source without --in-place.
+// program: it never writes over a source without --in-place, and shards only when
+// asked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/shard.h"
 #include "tests/cli/cli_folder.h"
 #include "tests/cli/cli_process.h"
 
 namespace bj::cli {
 namespace {
 
+using bj::testing::CliProcess;
 using bj::testing::CliRun;
 using bj::testing::RunCli;
 
@@ -98,6 +102,35 @@ TEST_F(CliRuns, OutputsBesideTheirSourcesThatReplaceNoneRun) {
   const CliRun told = RunCli({"--in-place", "-q", "30", In()});
   ASSERT_EQ(told.status, 0) << told.err;
   EXPECT_NE(Read(in_ / "a.jpg"), jpeg);
+}
+
+
+// Inside a Slurm job array a run converts every file of its folder unless a shard
+// option asks for a share: an array whose tasks each have a folder of their own must
+// not lose three quarters of it.
+TEST_F(CliRuns, ASlurmArrayShardsOnlyWhenAsked) {
+  for (int i = 0; i < 12; ++i) Write(in_ / ("p" + std::to_string(i) + ".jpg"), Jpeg(16, 16));
+  const std::vector<std::string> slurm{"SLURM_ARRAY_JOB_ID=70", "SLURM_ARRAY_TASK_ID=12",
+                                       "SLURM_ARRAY_TASK_MIN=10", "SLURM_ARRAY_TASK_MAX=13",
+                                       "SLURM_ARRAY_TASK_COUNT=4"};
+  const std::set<std::string> every = FilesBelow(in_);
+
+  const CliRun whole = RunCli({"-o", (root_ / "whole").string(), In()}, slurm);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(Outcomes(whole.out).size(), every.size());
+  EXPECT_EQ(FilesBelow(root_ / "whole").size(), every.size());
+
+  std::set<std::string> share;
+  for (const std::string& name : every) {
+    if (InShard(name, {2, 4})) share.insert(In() + "/" + name);
+  }
+  ASSERT_FALSE(share.empty());
+  ASSERT_LT(share.size(), every.size());
+  const CliRun sharded = RunCli({"--shards", "4", "-o", (root_ / "share").string(), In()}, slurm);
+  ASSERT_EQ(sharded.status, 0) << sharded.err;
+  std::set<std::string> converted;
+  for (const auto& [path, outcome] : Outcomes(sharded.out)) converted.insert(path);
+  EXPECT_EQ(converted, share);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
   EXPECT_NE(run.err.find("120"), std::string::npos);
   EXPECT_FALSE(fs::exists(out_));
   EXPECT_EQ(RunCli({"--shards", "3", "-o", Out(), In()}, {"JOB_COMPLETION_INDEX=3"}).status, 2);
-  EXPECT_EQ(RunCli({"-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
+  EXPECT_EQ(RunCli({"--shards", "2", "-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
 }
 
 TEST_F(CliRuns, JsonLinesParseWithTheRightCounts) {
