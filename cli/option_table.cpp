@@ -14,7 +14,7 @@ constexpr std::array kOptions{
     OptionSpec{OptionId::kMaxHeight, '\0', "max-height", ValueKind::kNumber, "N",
                "与 --max-width 一起使用：缩小的图片高度固定为 N 像素，不保持原图比例。"},
     OptionSpec{OptionId::kMinSize, '\0', "min-size", ValueKind::kNumber, "KB",
-               "只处理大于 KB 千字节的图片，更小的跳过；1 表示不过滤。"},
+               "大小按千字节四舍五入取整后小于 KB 的图片跳过（与窗口程序的规则相同）；0 和 1 表示不过滤。"},
     OptionSpec{OptionId::kJobs, 'j', "jobs", ValueKind::kNumber, "N",
                "同时转换的文件数，默认为处理器个数；0 表示不限。"},
     OptionSpec{OptionId::kOutput, 'o', "output", ValueKind::kFolder, "DIR",
@@ -97,7 +97,7 @@ constexpr std::array<std::string_view, 2> kSettingsParagraphs{
 
 constexpr std::array<std::string_view, 1> kExitParagraphs{
     "  0    每个文件都成功或被跳过\n"
-    "  1    有文件失败\n"
+    "  1    有文件失败，或保存目录无法创建或写入（开始转换之前说明一次）\n"
     "  2    用法错误，输出会覆盖原图而没有 --in-place，或 --settings 的设置文件无法读取\n"
     "       （标准错误写出一行说明）\n"
     "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"

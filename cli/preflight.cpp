@@ -1,5 +1,6 @@
 #include "cli/preflight.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,18 @@ bool ReplacesItsSources(const BatchPlan& plan, const engine::JobSettings& settin
     }
   }
   return false;
+}
+
+std::vector<Text> UnwritableOutputFolders(const BatchPlan& plan) {
+  std::vector<Text> unwritable;
+  for (const PlannedBatch& batch : plan.batches) {
+    if (std::find(unwritable.begin(), unwritable.end(), batch.saveFolder) != unwritable.end())
+      continue;
+    const std::optional<std::string> folder = SysPath(batch.saveFolder);
+    if (!folder || !sys::MakeFolders(*folder) || !sys::IsWritableFolder(*folder))
+      unwritable.push_back(batch.saveFolder);
+  }
+  return unwritable;
 }
 
 }  // namespace bj::cli

@@ -1,13 +1,15 @@
 // What the command line promises in its help and README, held through the real
-// program: it never writes over a source without --in-place, and shards only when
-// asked.
+// program: it never writes over a source without --in-place, shards only when asked,
+// and says what went wrong in words that fit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/shard.h"
@@ -131,6 +133,124 @@ TEST_F(CliRuns, ASlurmArrayShardsOnlyWhenAsked) {
   std::set<std::string> converted;
   for (const auto& [path, outcome] : Outcomes(sharded.out)) converted.insert(path);
   EXPECT_EQ(converted, share);
+}
+
+// A JPEG exactly size bytes long: a small picture with a comment segment that fills it.
+Bytes JpegOfSize(std::size_t size) {
+  const Bytes picture = Jpeg(8, 8, 50);
+  const std::size_t comment = size - picture.size();  // marker, length and text
+  Bytes sized(picture.begin(), picture.begin() + 2);
+  sized.insert(sized.end(), {0xFF, 0xFE, static_cast<std::uint8_t>((comment - 2) >> 8),
+                             static_cast<std::uint8_t>((comment - 2) & 0xFF)});
+  sized.insert(sized.end(), comment - 4, 'x');
+  sized.insert(sized.end(), picture.begin() + 2, picture.end());
+  return sized;
+}
+
+// The window's rule, as the help says: the size in whole KB, halves up, below N.
+TEST_F(CliRuns, MinSizeSkipsWhatRoundsToFewerKilobytes) {
+  const fs::path sizes = root_ / "sizes";
+  Write(sizes / "under.jpg", JpegOfSize(1535));  // 1.499 KB: 1
+  Write(sizes / "half.jpg", JpegOfSize(1536));   // 1.5 KB: 2
+  ASSERT_EQ(fs::file_size(sizes / "under.jpg"), 1535u);
+  const CliRun run = RunCli({"--min-size", "2", "-o", Out(), sizes.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto outcomes = Outcomes(run.out);
+  EXPECT_EQ(outcomes.at((sizes / "under.jpg").string()), "skipped");
+  EXPECT_EQ(outcomes.at((sizes / "half.jpg").string()), "converted");
+}
+
+TEST_F(CliRuns, APathThatDoesNotExistSaysSo) {
+  fs::create_symlink(root_ / "gone.jpg", root_ / "dangling.jpg");
+  const std::vector<std::string> missing{(in_ / "missing.jpg").string(),
+                                         (root_ / "dangling.jpg").string(),
+                                         (root_ / "no-folder").string()};
+  Write(root_ / "notes.txt", Bytes{'n', 'o'});
+  std::vector<std::string> arguments{"-o", Out(), (root_ / "notes.txt").string()};
+  arguments.insert(arguments.end(), missing.begin(), missing.end());
+  const CliRun run = RunCli(arguments);
+  EXPECT_EQ(run.status, 1);
+  std::map<std::string, std::string> statuses;
+  for (const std::string& line : Lines(run.out)) {
+    const auto fields = Fields(line);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[1], "failed");
+    statuses[fields[0]] = fields[4];
+  }
+  for (const std::string& path : missing) {
+    EXPECT_EQ(statuses[path], Utf8(u8"失败！原因：文件不存在")) << path;
+  }
+  // A file that is there is not called missing.
+  EXPECT_NE(statuses[(root_ / "notes.txt").string()], Utf8(u8"失败！原因：文件不存在"));
+}
+
+TEST_F(CliRuns, AFolderWithoutAnyPictureSaysSoAndSucceeds) {
+  Write(root_ / "empty" / "notes.txt", Bytes{'n', 'o'});
+  Write(root_ / "tree" / "2024" / "c.jpg", Jpeg(20, 20));
+  const std::string noPicture = Utf8(u8"没有找到图片");
+
+  const CliRun empty = RunCli({"-o", Out(), (root_ / "empty").string()});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_TRUE(empty.out.empty()) << empty.out;
+  EXPECT_NE(empty.err.find((root_ / "empty").string() + Utf8(u8"：") + noPicture),
+            std::string::npos)
+      << empty.err;
+
+  // Without -r the pictures below are not the folder's; with -r they are.
+  const CliRun flat = RunCli({"-o", Out(), (root_ / "tree").string()});
+  EXPECT_EQ(flat.status, 0);
+  EXPECT_NE(flat.err.find(noPicture), std::string::npos) << flat.err;
+  const CliRun deep = RunCli({"-r", "-o", Out(), (root_ / "tree").string()});
+  EXPECT_EQ(deep.status, 0);
+  EXPECT_EQ(deep.err.find(noPicture), std::string::npos) << deep.err;
+  EXPECT_TRUE(fs::exists(out_ / "2024" / "c.jpg"));
+}
+
+// Said once, before any worker is written out or started, instead of by every file.
+TEST_F(CliRuns, AnOutputFolderThatCannotBeWrittenIsSaidOnceBeforeAnyWorker) {
+  Write(root_ / "a-file", Bytes{'x'});
+  std::vector<std::string> folders{(root_ / "a-file" / "out").string()};
+  if (::geteuid() != 0) {  // the superuser writes into any folder whatever its permissions
+    fs::create_directory(root_ / "read-only");
+    fs::permissions(root_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    folders.push_back((root_ / "read-only").string());
+  }
+  for (const std::string& folder : folders) {
+    const CliRun run = RunCli({"-o", folder, In()});
+    EXPECT_EQ(run.status, 1) << folder;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    const std::string said = Utf8(u8"无法写入保存目录");
+    const auto first = run.err.find(said);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, first + 1), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(runtime_.folder() + "/Vashtorin"));
+  }
+}
+
+TEST_F(CliRuns, ADryRunNamesTheOutputOfEveryFileItWouldSkip) {
+  ASSERT_EQ(RunCli({"-o", Out(), In()}).status, 0);
+  Write(in_ / "new.jpg", Jpeg(20, 20));
+  const CliRun run = RunCli({"-n", "--skip-existing", "-o", Out(), In()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::pair<std::string, std::string>> lines;
+  for (const std::string& line : Lines(run.out)) {
+    const auto fields = Fields(line);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    lines[fs::path(fields[0]).filename().string()] = {fields[1], fields[4]};
+  }
+  using Line = std::pair<std::string, std::string>;
+  EXPECT_EQ(lines["a.jpg"], Line("would-skip", (out_ / "a.jpg").string()));
+  EXPECT_EQ(lines["IMG_2.JPEG"], Line("would-skip", (out_ / "IMG_2.jpg").string()));
+  EXPECT_EQ(lines["new.jpg"], Line("would-convert", (out_ / "new.jpg").string()));
+
+  const CliRun small = RunCli({"-n", "--min-size", "1000", "-o", Out(), In()});
+  ASSERT_EQ(small.status, 0) << small.err;
+  for (const std::string& line : Lines(small.out)) {
+    const auto fields = Fields(line);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[1], "would-skip") << line;
+    EXPECT_EQ(fs::path(fields[4]).parent_path(), out_) << line;
+  }
 }
 
 }  // namespace
