@@ -1,9 +1,13 @@
 // What the command line promises in its help and README, held through the real
 // program: it never writes over a source without --in-place, shards only when asked,
-// and says what went wrong in words that fit.
+// says what went wrong in words that fit, and leaves nothing of a killed run behind.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,8 +17,11 @@
 #include <vector>
 
 #include "cli/shard.h"
+#include "platform/endpoint_claim.h"
+#include "platform/result_box_listener.h"
 #include "tests/cli/cli_folder.h"
 #include "tests/cli/cli_process.h"
+#include "tests/platform/task_loop.h"
 
 namespace bj::cli {
 namespace {
@@ -251,6 +258,39 @@ TEST_F(CliRuns, ADryRunNamesTheOutputOfEveryFileItWouldSkip) {
     EXPECT_EQ(fields[1], "would-skip") << line;
     EXPECT_EQ(fs::path(fields[4]).parent_path(), out_) << line;
   }
+}
+
+// A run killed with SIGKILL leaves its lock file and socket; the next run removes them,
+// and never those of a live copy: here this test holds a claim and listens on it as
+// the window does.
+TEST_F(CliRuns, ARunRemovesWhatAKilledRunLeftButNotWhatALiveWindowHolds) {
+  const EndpointClaim window = EndpointClaim::Claim();
+  ASSERT_GT(window.id(), 0);
+  TaskLoop loop;
+  const auto listening = ResultBoxListener::Listen(static_cast<std::uint32_t>(window.id()),
+                                                   loop.poster(), [](std::string_view) {});
+  ASSERT_TRUE(listening.listener);
+  const std::set<std::string> windowFiles{"lock-" + std::to_string(window.id()),
+                                          "box-" + std::to_string(window.id())};
+
+  const Bytes picture = Jpeg(800, 600);
+  for (int i = 0; i < 20; ++i) Write(root_ / "many" / ("IMG_" + std::to_string(i) + ".jpg"), picture);
+  // The killed run's workers, left to finish their one file, pass to this test.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  {
+    CliProcess killed({"-j", "1", "-o", (root_ / "killed").string(), (root_ / "many").string()});
+    ASSERT_TRUE(killed.ReadLine());
+    ::kill(killed.pid(), SIGKILL);
+    EXPECT_EQ(killed.Finish(), 128 + SIGKILL);
+  }
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(runtime_.EndpointFiles().size(), 4u);
+
+  const CliRun next = RunCli({"-o", Out(), In()});
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(runtime_.EndpointFiles(), windowFiles);
 }
 
 }  // namespace
