@@ -1,7 +1,6 @@
 // batchjpeg-cli as a user runs it: the real program, the real workers, small folders of
 // pictures made here.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,106 +11,22 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "imaging/jpeg_reader.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
+#include "tests/cli/cli_folder.h"
 #include "tests/cli/cli_process.h"
-#include "tests/imaging/picture_writers.h"
-#include "tests/imaging/test_folder.h"
-#include "tests/platform/scoped_runtime_dir.h"
 #include "worker/base64.h"
 
 namespace bj::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using bj::testing::CliProcess;
 using bj::testing::CliRun;
 using bj::testing::RunCli;
-
-std::string Utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
-
-Bytes Jpeg(int width, int height, int quality = 95) {
-  return picture_writers::MakeJpeg(width, height, 3, quality);
-}
-
-Bytes Png(int width, int height) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
-  return picture_writers::MakeRgbaPng(width, height, rgba, PNG_COLOR_TYPE_RGB);
-}
-
-void Write(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  picture_writers::WriteBytes(path, bytes);
-}
-
-Bytes Read(const fs::path& path) { return ReadFile(path.string()).value_or(Bytes{}); }
-
-std::optional<imaging::PictureSize> SizeOf(const fs::path& path) {
-  const Bytes bytes = Read(path);
-  return imaging::ReadJpegSize(bytes);
-}
-
-// Every file below folder, by its path relative to it.
-std::set<std::string> FilesBelow(const fs::path& folder) {
-  std::set<std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
-  }
-  return files;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  return fields;
-}
-
-// outcome word by shown path, from the tab-separated lines.
-std::map<std::string, std::string> Outcomes(const std::string& out) {
-  std::map<std::string, std::string> outcomes;
-  for (const std::string& line : Lines(out)) {
-    const auto fields = Fields(line);
-    if (fields.size() == 5) outcomes[fields[0]] = fields[1];
-  }
-  return outcomes;
-}
-
-class CliRuns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    in_ = root_ / "photos";
-    out_ = root_ / "out";
-    Write(in_ / "a.jpg", Jpeg(64, 48));
-    Write(in_ / "b.png", Png(40, 30));
-    Write(in_ / "IMG_10.jpg", Jpeg(35, 39));
-    Write(in_ / "IMG_2.JPEG", Jpeg(80, 60));
-  }
-
-  std::string In() const { return in_.string(); }
-  std::string Out() const { return out_.string(); }
-
-  ScopedRuntimeDir runtime_;
-  fs::path root_;
-  fs::path in_;
-  fs::path out_;
-};
 
 TEST_F(CliRuns, FolderToOutputFolderInTheWindowsOrder) {
   const CliRun run = RunCli({"-j", "2", "-o", Out(), In()});
@@ -268,7 +183,7 @@ TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
   EXPECT_NE(run.err.find("120"), std::string::npos);
   EXPECT_FALSE(fs::exists(out_));
   EXPECT_EQ(RunCli({"--shards", "3", "-o", Out(), In()}, {"JOB_COMPLETION_INDEX=3"}).status, 2);
-  EXPECT_EQ(RunCli({"-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
+  EXPECT_EQ(RunCli({"--shards", "2", "-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
 }
 
 TEST_F(CliRuns, JsonLinesParseWithTheRightCounts) {

@@ -75,7 +75,7 @@ class WorkerSizes : public WorkerTest, public testing::WithParamInterface<SizeCa
 
 TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   const SizeCase c = GetParam();
-  const std::string name = c.kind == Kind::kJpeg ? "p.jpg" : "p.png";
+  const std::string name = PictureName("p", c.kind);
   WriteBytes(in_ + name, Picture(c.kind, c.width, c.height));
   JobParameters job = Job(in_ + name);
   job.resize = c.resize;
@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{
             "NarrowAndTallNotStretched", Kind::kPng, 700, 3000, true, false, 800, 600, {700, 3000}},
         SizeCase{"NoMaximumWidth", Kind::kPng, 300, 200, true, true, 0, 600, {300, 200}},
-        SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}}),
+        SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}},
+        // libtiff is opened by the worker only when it meets a TIFF.
+        SizeCase{"Tiff1600x1200", Kind::kTiff, 1600, 1200, false, true, 800, 600, {1600, 1200}},
+        SizeCase{"Tiff35x39", Kind::kTiff, 35, 39, false, true, 800, 600, {35, 39}}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
 
 // A resized batch of PNGs into a folder of its own: nothing but JPEGs arrive, and a real
