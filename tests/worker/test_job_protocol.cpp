@@ -129,9 +129,9 @@ TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
   // The size limit is the fourteenth field, after the three before it.
-  const auto limited = SplitText(
-      TextOf(Base64Decode(EncodeJob(With([](JobParameters& j) { j.sizeLimit = 204800; })).value())),
-      "{|}");
+  const Text withLimit = TextOf(
+      Base64Decode(EncodeJob(With([](JobParameters& j) { j.sizeLimit = 204800; })).value()));
+  const auto limited = SplitText(withLimit, "{|}");
   ASSERT_EQ(limited.size(), 14u);
   EXPECT_EQ(limited[10], "假");
   EXPECT_EQ(limited[11], "假");
