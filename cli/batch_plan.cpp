@@ -1,7 +1,6 @@
 #include "cli/batch_plan.h"
 
 #include <dirent.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
 #include "engine/batch_targets.h"
+#include "engine/file_name_order.h"
 #include "engine/picture_listing.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -36,7 +36,7 @@ bool IsFolder(const std::string& path) {
 }
 
 // The folders directly inside folder (links to folders are not followed, as find does
-// not), in natural order of their names' bytes.
+// not), in the order a file manager lists them.
 std::vector<std::string> Subfolders(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -50,8 +50,8 @@ std::vector<std::string> Subfolders(const std::string& folder) {
     }
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return ::strverscmp(a.c_str(), b.c_str()) < 0;
+  engine::SortByFileName(names, [](const std::string& name) {
+    return engine::FileNameSortKey(ReadableFileName(name), name);
   });
   return names;
 }

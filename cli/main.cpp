@@ -1,4 +1,5 @@
 // batchjpeg-cli: the batch of the window, from a terminal, a script or a cluster.
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
   using namespace bj::cli;
   // Caught before anything starts, so that no Ctrl-C or SIGTERM can end the run half way.
   InterruptSignal interrupts;
+  // Folders are listed in the user's collation, as ls and the window list them.
+  std::setlocale(LC_COLLATE, "");
+  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<bj::cli::UsageError>(&parsed)) {

@@ -21,4 +21,9 @@ std::vector<ListedFile> ListPictures(std::string_view folder);
 // several folders. Each path is shown by its readable form (platform/file_names.h).
 std::vector<ListedFile> ListGivenPictures(std::span<const std::string> systemPaths);
 
+// Files of one folder given by name (some of its files dropped on the window, or opened
+// with the program): the pictures among them, in the order ListPictures gives their
+// folder, whatever order they were given in.
+std::vector<ListedFile> ListDroppedPictures(std::span<const std::string> systemPaths);
+
 }  // namespace bj::engine

@@ -32,7 +32,7 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view fo
   toolkit.SetText(kStartButton, "正在枚举文件到列表..");
 
   std::vector<engine::ListedFile> listed =
-      givenFiles.empty() ? engine::ListPictures(folder) : engine::ListGivenPictures(givenFiles);
+      givenFiles.empty() ? engine::ListPictures(folder) : engine::ListDroppedPictures(givenFiles);
   const std::size_t count = listed.size();
   if (stop) return false;
 

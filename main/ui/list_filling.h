@@ -19,7 +19,8 @@ namespace bj::ui {
 // this one waits. Stops early, returning false, once stop is raised: the
 // list view may then hold part of the rows, the start button stays disabled and the
 // list view hidden for the next filling to put right. With givenFiles (paths as the
-// file system holds them) the list holds just the pictures among them instead.
+// file system holds them, of one folder) the list holds just the pictures among them
+// instead, in the order their folder lists them.
 bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view folder,
                   const std::atomic<bool>& stop, std::span<const std::string> givenFiles = {});
 

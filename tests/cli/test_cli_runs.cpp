@@ -137,8 +137,8 @@ TEST_F(CliRuns, OnePathAtATimeWithJobsOneKeepsTheNaturalOrder) {
   std::vector<std::string> names;
   for (const std::string& line : Lines(run.out))
     names.push_back(fs::path(Fields(line)[0]).filename());
-  // The window's natural order: on the names' bytes, runs of digits by their value.
-  EXPECT_EQ(names, (std::vector<std::string>{"IMG_2.JPEG", "IMG_10.jpg", "a.jpg", "b.png"}));
+  // The window's order, a file manager's: runs of digits by their value, case aside.
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "IMG_2.JPEG", "IMG_10.jpg", "b.png"}));
 }
 
 // Options whose effect shows in one output.

@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/file_name_order.h"
 #include "engine/picture_listing.h"
 
 namespace bj::engine {
@@ -44,8 +48,102 @@ class ListPicturesTest : public ::testing::Test {
 TEST_F(ListPicturesTest, JpegsOfEveryExtensionThenPngsEachInNaturalOrder) {
   Make({"IMG_10.jpg", "b.png", "IMG_2.JPEG", "IMG_1.jfif", "a10.PNG", "a9.png", "c.Jpe",
         "notes.txt", "d.gif", "e.jpg.bak", "jpeg", "f.tif"});
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "c.Jpe",
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"c.Jpe", "IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg",
                                                 "a9.png", "a10.PNG", "b.png"}));
+}
+
+std::string FromUtf8(const char8_t* utf8) { return reinterpret_cast<const char*>(utf8); }
+
+// The order a file manager shows, under the locales every machine has; neither has case
+// levels in its collation, so capitals would come first if the case were not folded.
+class FileManagerOrderTest : public ListPicturesTest,
+                             public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ListPicturesTest::SetUp();
+    previous_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, previous_.c_str());
+    ListPicturesTest::TearDown();
+  }
+
+ private:
+  std::string previous_;
+};
+
+TEST_P(FileManagerOrderTest, NaturalAndWithoutRegardToCase) {
+  Make({"Zeta.jpg", "IMG_10.jpg", "b.jpg", "Photo.JPG", "alpha.jpg", "B2.jpg", "a.jpg",
+        "IMG_2.jpg"});
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.jpg", "alpha.jpg", "b.jpg", "B2.jpg", "IMG_2.jpg",
+                                                "IMG_10.jpg", "Photo.JPG", "Zeta.jpg"}));
+}
+
+// Names that differ only in case are equal to the collation: their bytes decide.
+TEST_P(FileManagerOrderTest, NamesEqualButForCaseStandByTheirBytes) {
+  Make({"photo.jpg", "PHOTO.jpg", "Photo.jpg"});
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"PHOTO.jpg", "Photo.jpg", "photo.jpg"}));
+}
+
+// Chinese names stand where GLib's collation for file names puts them, a name held in GBK
+// bytes by what it reads as; runs of digits still count by their value.
+TEST_P(FileManagerOrderTest, ChineseNamesStandWhereGLibPutsThem) {
+  const std::string gbk = "\xd5\xd5\xc6\xac" "3.jpg";  // 照片3.jpg from a Chinese Windows archive
+  std::vector<std::string> utf8 = {FromUtf8(u8"照片10.jpg"), FromUtf8(u8"照片2.jpg"),
+                                   FromUtf8(u8"春节.jpg"),   FromUtf8(u8"旅行.jpg"),
+                                   FromUtf8(u8"风景.jpg"),   FromUtf8(u8"2024年.jpg"),
+                                   FromUtf8(u8"中文名.jpg"), "photo.jpg"};
+  Make(utf8);
+  Make({gbk});
+  utf8.push_back(FromUtf8(u8"照片3.jpg"));
+  std::sort(utf8.begin(), utf8.end(), [](const std::string& a, const std::string& b) {
+    gchar* keyA = g_utf8_collate_key_for_filename(a.c_str(), -1);
+    gchar* keyB = g_utf8_collate_key_for_filename(b.c_str(), -1);
+    const bool less = std::string_view(keyA) < std::string_view(keyB);
+    g_free(keyA);
+    g_free(keyB);
+    return less;
+  });
+  std::vector<std::string> listed = Listed();
+  std::replace(listed.begin(), listed.end(), gbk, FromUtf8(u8"照片3.jpg"));
+  EXPECT_EQ(listed, utf8);
+  const auto at = [&](const char8_t* name) {
+    return std::find(listed.begin(), listed.end(), FromUtf8(name)) - listed.begin();
+  };
+  EXPECT_LT(at(u8"照片2.jpg"), at(u8"照片3.jpg"));
+  EXPECT_LT(at(u8"照片3.jpg"), at(u8"照片10.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FileManagerOrderTest, ::testing::Values("C", "C.UTF-8"),
+                         [](const auto& param) {
+                           return std::string(param.param[1] == '\0' ? "C" : "CUtf8");
+                         });
+
+// A name that is no text at all (it cannot come from a listing, which shows every name
+// readably) is collated as an empty one: it stands first, by its bytes.
+TEST(FileNameSortKey, ANameThatIsNoTextStandsFirstByItsBytes) {
+  const FileNameKey broken1 = FileNameSortKey("\x81", "\x81");
+  const FileNameKey broken2 = FileNameSortKey("\x82", "\x82");
+  const FileNameKey named = FileNameSortKey("a.jpg", "a.jpg");
+  EXPECT_LT(broken1, broken2);
+  EXPECT_LT(broken2, named);
+  EXPECT_EQ(broken1, FileNameSortKey("\x81", "\x81"));
+}
+
+// Files dropped on the window stand as their folder lists them, not in the order dropped.
+TEST(ListDroppedPictures, ListsInTheFolderOrderNotTheOrderGiven) {
+  const std::string gbk = "/p/\xd5\xd5\xc6\xac.JPG";  // 照片.JPG from a Chinese Windows archive
+  const std::vector<std::string> given = {"/p/b.png",      "/p/IMG_10.jpg", "/p/notes.txt",
+                                          "/p/a.PNG",      gbk,             "/p/IMG_2.jpeg",
+                                          "/p/Album.jfif"};
+  EXPECT_EQ(ListDroppedPictures(given),
+            (std::vector<ListedFile>{{"/p/Album.jfif", "/p/Album.jfif"},
+                                     {"/p/IMG_2.jpeg", "/p/IMG_2.jpeg"},
+                                     {"/p/IMG_10.jpg", "/p/IMG_10.jpg"},
+                                     {"/p/照片.JPG", gbk},
+                                     {"/p/a.PNG", "/p/a.PNG"},
+                                     {"/p/b.png", "/p/b.png"}}));
 }
 
 TEST_F(ListPicturesTest, ShowsEveryNameReadablyAndKeepsItsBytes) {

@@ -445,7 +445,7 @@ TEST_F(DataSafetyTest, ListsJpegsOfEveryExtensionThenPngsInNaturalOrder) {
   for (int row = 0; row < RowCount(); ++row) {
     listed.push_back(toolkit().GetCell(names::kFileList, row, 1).substr(pictures().size() + 1));
   }
-  EXPECT_EQ(listed, (std::vector<Text>{"IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "c.Jpe", "a9.PNG",
+  EXPECT_EQ(listed, (std::vector<Text>{"c.Jpe", "IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "a9.PNG",
                                        "a10.png"}));
 
   chooserAnswer_ = root_ + "/empty";

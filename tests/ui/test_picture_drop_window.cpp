@@ -103,6 +103,26 @@ TEST_F(PictureDropTest, DroppedFilesOfOneFolderListJustThoseThatArePictures) {
   EXPECT_FALSE(std::filesystem::exists(output() + "/a.jpg"));
 }
 
+// Dropped files stand as their folder lists them, whatever order the drag carried them in.
+TEST_F(PictureDropTest, DroppedFilesAreListedInTheirFolderOrder) {
+  const std::string folder = root_ + "/mixed";
+  std::filesystem::create_directory(folder);
+  const std::vector<std::string> dropped = {"IMG_10.png", "b.png", "zoo.jpg", "IMG_2.png", "A.png"};
+  QList<QUrl> urls;
+  for (const std::string& name : dropped) {
+    std::ofstream(folder + "/" + name) << "x";
+    urls.push_back(FileUrl(folder + "/" + name));
+  }
+  Start();
+  ASSERT_TRUE(DropUrls(urls));
+  WaitForList();
+  std::vector<Text> expected;
+  for (const char* name : {"zoo.jpg", "A.png", "b.png", "IMG_2.png", "IMG_10.png"}) {
+    expected.push_back(folder + "/" + name);
+  }
+  EXPECT_EQ(ListedPaths(), expected);
+}
+
 enum class Dragged { kText, kFilesOfTwoFolders, kTwoFolders, kRemote, kMissing, kNoPicture };
 
 struct RefusedCase {
