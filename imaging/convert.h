@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "imaging/surface.h"
+#include "platform/input_file.h"
 #include "platform/text.h"
 
 namespace bj::imaging {
@@ -34,6 +35,10 @@ struct ConvertOptions {
   // is), and the result is kConvertKeptOriginal.
   bool keepLarger = false;
 };
+
+// The result code of a conversion whose source could not be opened, by what opening it
+// found (any status but kOpen): missing, no regular file (unsupported), or unreadable.
+std::int32_t SourceOpenFailure(InputFile::Status status);
 
 // Reads the source by content (JPEG, BMP, TIFF, PNG, PCX) and writes a baseline JPEG
 // with the JFIF header and, by choice, the source's photo information. The picture is

@@ -252,17 +252,6 @@ class TargetFile final : public JpegOutput {
   std::int64_t written_ = 0;
 };
 
-std::int32_t OpenFailure(InputFile::Status status) {
-  switch (status) {
-    case InputFile::Status::kMissing:
-      return kConvertNoSource;
-    case InputFile::Status::kNotRegular:
-      return kConvertUnsupported;
-    default:
-      return kConvertUnreadable;
-  }
-}
-
 bool SameFile(std::string_view a, std::string_view b) {
   const auto pathA = SysPath(a);
   const auto pathB = SysPath(b);
@@ -276,7 +265,7 @@ bool SameFile(std::string_view a, std::string_view b) {
 std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath) {
   if (SameFile(sourcePath, targetPath)) return kConvertKeptOriginal;
   InputFile file = InputFile::Open(sourcePath);
-  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
+  if (file.status() != InputFile::Status::kOpen) return SourceOpenFailure(file.status());
   ByteSource source(file);
   TargetFile target(targetPath);
   for (;;) {
@@ -303,6 +292,17 @@ std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path) {
 
 }  // namespace
 
+std::int32_t SourceOpenFailure(InputFile::Status status) {
+  switch (status) {
+    case InputFile::Status::kMissing:
+      return kConvertNoSource;
+    case InputFile::Status::kNotRegular:
+      return kConvertUnsupported;
+    default:
+      return kConvertUnreadable;
+  }
+}
+
 std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetPath,
                            bool greyOutput, std::int32_t quality, bool optimisedCoding,
                            std::int32_t smoothing, const ConvertOptions& options) {
@@ -310,7 +310,7 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
     return kConvertBadParameter;
   }
   InputFile file = InputFile::Open(sourcePath);
-  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
+  if (file.status() != InputFile::Status::kOpen) return SourceOpenFailure(file.status());
   ByteSource source(file);
   const bool jpegSource = IsJpeg(source);
   TargetFile target(targetPath);

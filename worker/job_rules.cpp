@@ -44,6 +44,20 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
   return RedrawSize{resize.maxWidth, redrawnHeight};
 }
 
+std::optional<std::int32_t> RedrawFailure(imaging::Redrawn drawn) {
+  switch (drawn) {
+    case imaging::Redrawn::kDamagedPicture:
+      return imaging::kConvertDamaged;
+    case imaging::Redrawn::kNoSurface:
+      // As converting the empty redraw of such a size always reported.
+      return imaging::kConvertUnsupported;
+    case imaging::Redrawn::kPicture:
+    case imaging::Redrawn::kNoPicture:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
                            std::int32_t quality, const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(sourcePath, targetPath, kGreyOutput, quality, kOptimisedCoding,

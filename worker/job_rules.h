@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "imaging/convert.h"
+#include "imaging/redraw.h"
 #include "imaging/surface.h"
 #include "platform/text.h"
 
@@ -42,6 +43,12 @@ struct ResizeSettings {
 // its own size).
 std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32_t height,
                                         std::int32_t width);
+
+// How a job ends whose picture was redrawn as drawn says: a damaged picture fails as
+// damaged, and a size the drawing surface cannot be had at as unsupported. None when
+// the redrawn picture is to be converted, or when nothing decoded, and the conversion of
+// the picture as it is then tells what is wrong with it.
+std::optional<std::int32_t> RedrawFailure(imaging::Redrawn drawn);
 
 // The conversion of every job, which the preview shows too: a colour JPEG of the
 // quality with optimised Huffman tables and no smoothing; the result code of

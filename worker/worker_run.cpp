@@ -28,18 +28,12 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
   const auto size = RedrawSizeFor({job.keepAspect, job.maxWidth, job.maxHeight}, height, width);
   if (!size) return std::nullopt;
   imaging::Surface surface;
-  switch (imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width)) {
-    case imaging::Redrawn::kPicture:
-      return ConvertForJob(surface, target, job.quality, options, job.sourcePath);
-    case imaging::Redrawn::kDamagedPicture:
-      return imaging::kConvertDamaged;
-    case imaging::Redrawn::kNoSurface:
-      // As converting the empty redraw of such a size always reported.
-      return imaging::kConvertUnsupported;
-    case imaging::Redrawn::kNoPicture:
-      break;
+  const imaging::Redrawn drawn =
+      imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width);
+  if (drawn == imaging::Redrawn::kPicture) {
+    return ConvertForJob(surface, target, job.quality, options, job.sourcePath);
   }
-  return std::nullopt;
+  return RedrawFailure(drawn);
 }
 
 }  // namespace
