@@ -26,7 +26,7 @@ packages=("$scratch"/package/batchjpeg_*.deb)
 package=${packages[0]}
 
 depends=$(dpkg-deb --field "$package" Depends)
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei; do
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done

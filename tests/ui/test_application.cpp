@@ -1,10 +1,15 @@
 // The whole program started and closed as a user would: what the window opens with,
 // the worker file and the endpoint it keeps while open, the settings it restores and
-// saves, and closing it while a listing or a batch runs.
+// saves, Qt's own dialogs in the desktop's language, and closing it while a listing or
+// a batch runs.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <fstream>
 #include <sstream>
 
@@ -202,6 +207,68 @@ TEST_F(ApplicationTest, WorkersHaveEveryProcessorTheProgramStartedWith) {
   ASSERT_TRUE(seen) << "no worker was seen running";
   EXPECT_TRUE(CPU_EQUAL(&*seen, &kStartupProcessors));
 }
+
+struct DesktopLanguage {
+  const char* name;
+  const char* locale;
+  bool chinese;  // Qt's translation for it, else Qt's English
+};
+
+class FolderChooserLanguageTest : public ApplicationTest,
+                                  public ::testing::WithParamInterface<DesktopLanguage> {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    QLocale::setDefault(QLocale(GetParam().locale));
+  }
+  void TearDown() override {
+    ApplicationTest::TearDown();
+    QLocale::setDefault(QLocale::system());
+  }
+};
+
+// The real folder chooser, opened with 选择 as the user opens it: its own captions are in
+// the desktop's language, as Qt's translations give them.
+TEST_P(FolderChooserLanguageTest, SpeaksTheDesktopsLanguage) {
+  Start();
+  toolkit().SetFolderChooser({});
+  QString lookIn;
+  QString accept;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    lookIn = dialog->labelText(QFileDialog::LookIn);
+    accept = dialog->labelText(QFileDialog::Accept);
+    dialog->reject();
+  });
+  answer.start(5);
+  Click(names::kSaveFolderButton);  // returns once the chooser is answered
+  answer.stop();
+  ASSERT_FALSE(lookIn.isEmpty());
+
+  QTranslator qt;
+  const bool translated =
+      qt.load(QLocale(GetParam().locale), "qtbase", "_",
+              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  if (GetParam().chinese) {
+    ASSERT_TRUE(translated) << "qt6-translations-l10n is not installed";
+    const QString chinese = qt.translate("QFileDialog", "Look in:");
+    ASSERT_FALSE(chinese.isEmpty());
+    EXPECT_EQ(lookIn, chinese);
+    EXPECT_NE(accept, "&Choose");
+    EXPECT_FALSE(accept.isEmpty());
+  } else {
+    EXPECT_EQ(lookIn, "Look in:");
+    EXPECT_EQ(accept, "&Choose");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FolderChooserLanguageTest,
+                         ::testing::Values(DesktopLanguage{"Chinese", "zh_CN", true},
+                                           DesktopLanguage{"English", "en_US", false},
+                                           DesktopLanguage{"C", "C", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 enum class Work { kListing, kBatch };
 
