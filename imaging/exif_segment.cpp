@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 // A marker's length field counts itself: at most 65533 bytes of data.
 constexpr std::size_t kMaxMarkerData = 65533;
+// Exif's ColorSpace for anything but sRGB.
+constexpr ExifShort kUncalibrated = 0xFFFF;
 
 // The Exif data together with the allocator it came from, so that the thumbnail and a
 // saved segment are freed with the functions that allocated them.
@@ -80,16 +82,27 @@ void RemoveThumbnail(Exif& exif) {
 
 }  // namespace
 
-Orientation ExifOrientation(std::span<const std::uint8_t> segment) {
+ExifFacts ReadExifFacts(std::span<const std::uint8_t> segment) {
+  ExifFacts facts;
   try {
     const auto exif = LoadExif(segment);
-    if (!exif) return Orientation::kUpright;
-    const ExifEntry* entry = OrientationEntry(*exif);
-    if (entry == nullptr) return Orientation::kUpright;
-    return OrientationFromTag(exif_get_short(entry->data, exif_data_get_byte_order(exif->data)));
+    if (!exif) return facts;
+    const ExifByteOrder order = exif_data_get_byte_order(exif->data);
+    if (const ExifEntry* entry = OrientationEntry(*exif)) {
+      facts.orientation = OrientationFromTag(exif_get_short(entry->data, order));
+    }
+    const ExifEntry* space =
+        exif_content_get_entry(exif->data->ifd[EXIF_IFD_EXIF], EXIF_TAG_COLOR_SPACE);
+    const ExifEntry* index = exif_content_get_entry(exif->data->ifd[EXIF_IFD_INTEROPERABILITY],
+                                                    EXIF_TAG_INTEROPERABILITY_INDEX);
+    facts.adobeRgb = space != nullptr && space->format == EXIF_FORMAT_SHORT &&
+                     space->data != nullptr && space->size >= 2 &&
+                     exif_get_short(space->data, order) == kUncalibrated && index != nullptr &&
+                     index->format == EXIF_FORMAT_ASCII && index->data != nullptr &&
+                     index->size >= 3 && std::memcmp(index->data, "R03", 3) == 0;
   } catch (const std::bad_alloc&) {
-    return Orientation::kUpright;
   }
+  return facts;
 }
 
 Bytes ExifForUprightOutput(std::span<const std::uint8_t> segment) {

@@ -10,8 +10,16 @@
 
 namespace bj::imaging {
 
-// The orientation the segment records; upright when it records none, or does not read.
-Orientation ExifOrientation(std::span<const std::uint8_t> segment);
+// What a segment says about how its picture's pixels are to be shown.
+struct ExifFacts {
+  // Upright when the segment records none, or does not read.
+  Orientation orientation = Orientation::kUpright;
+  // A camera in its Adobe RGB mode marks it here alone, with no profile: ColorSpace
+  // "Uncalibrated" (0xFFFF) and the interoperability index "R03" (the DCF's Adobe RGB).
+  bool adobeRgb = false;
+};
+
+ExifFacts ReadExifFacts(std::span<const std::uint8_t> segment);
 
 // The segment for an output whose pixels are already upright: Orientation 1 where it
 // records one, and without the embedded thumbnail, which would show the source at its

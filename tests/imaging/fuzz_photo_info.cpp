@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
 
   const PhotoSegments segments = ReadPhotoSegments(bytes);
-  ExifOrientation(segments.exif);
+  ReadExifFacts(segments.exif);
   ConvertThrough(segments.icc);
   WriteAndReadBack(SegmentsForOutput(segments, size % 2 == 1));
 
-  ExifOrientation(bytes);
+  ReadExifFacts(bytes);
   ExifForUprightOutput(bytes);
   ConvertThrough(bytes);
   return 0;

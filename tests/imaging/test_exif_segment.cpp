@@ -16,7 +16,7 @@ class ExifOrientations : public testing::TestWithParam<std::tuple<int, ExifByteO
 
 TEST_P(ExifOrientations, AreReadFromTheSegment) {
   const auto [tag, order] = GetParam();
-  EXPECT_EQ(ExifOrientation(MakeExif(tag, 0, order)), OrientationFromTag(tag));
+  EXPECT_EQ(ReadExifFacts(MakeExif(tag, 0, order)).orientation, OrientationFromTag(tag));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exif, ExifOrientations,
@@ -25,22 +25,22 @@ INSTANTIATE_TEST_SUITE_P(Exif, ExifOrientations,
                                                           EXIF_BYTE_ORDER_MOTOROLA)));
 
 TEST(ExifSegment, NoOrientationOrNoExifMeansUpright) {
-  EXPECT_EQ(ExifOrientation(MakeExif(0)), Orientation::kUpright);
-  EXPECT_EQ(ExifOrientation(MakeExif(9)), Orientation::kUpright);
-  EXPECT_EQ(ExifOrientation({}), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(MakeExif(0)).orientation, Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(MakeExif(9)).orientation, Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts({}).orientation, Orientation::kUpright);
   const picture_writers::Bytes text = {'E', 'x', 'i', 'f', 0,   0,   'n',
                                        'o', 't', ' ', 't', 'i', 'f', 'f'};
-  EXPECT_EQ(ExifOrientation(text), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(text).orientation, Orientation::kUpright);
   // A whole segment without its "Exif\0\0" signature is not taken for one.
   picture_writers::Bytes unsigned_ = MakeExif(6);
   unsigned_.erase(unsigned_.begin(), unsigned_.begin() + 6);
-  EXPECT_EQ(ExifOrientation(unsigned_), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(unsigned_).orientation, Orientation::kUpright);
 }
 
 TEST(ExifSegment, CutShortStillReadsWhatItHolds) {
   picture_writers::Bytes segment = MakeExif(6, 4000);
   segment.resize(segment.size() - 3000);  // into the thumbnail
-  EXPECT_EQ(ExifOrientation(segment), Orientation::kTurnClockwise);
+  EXPECT_EQ(ReadExifFacts(segment).orientation, Orientation::kTurnClockwise);
 }
 
 class UprightOutput : public testing::TestWithParam<std::tuple<int, ExifByteOrder>> {};
@@ -60,7 +60,7 @@ TEST_P(UprightOutput, OrientationOneNoThumbnailRestKept) {
   EXPECT_EQ(reading.thumbnailTags, 0);
   EXPECT_EQ(reading.make, picture_writers::kCameraMake);
   EXPECT_LT(output.size(), source.size() - 5000);
-  EXPECT_EQ(ExifOrientation(output), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(output).orientation, Orientation::kUpright);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exif, UprightOutput,
