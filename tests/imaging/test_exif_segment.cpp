@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "imaging/exif_segment.h"
@@ -35,6 +36,17 @@ TEST(ExifSegment, NoOrientationOrNoExifMeansUpright) {
   picture_writers::Bytes unsigned_ = MakeExif(6);
   unsigned_.erase(unsigned_.begin(), unsigned_.begin() + 6);
   EXPECT_EQ(ReadExifFacts(unsigned_).orientation, Orientation::kUpright);
+}
+
+// Only both marks together name Adobe RGB: "Uncalibrated" alone is any other space.
+TEST(ExifSegment, AdobeRgbIsColorSpaceUncalibratedWithIndexR03) {
+  EXPECT_TRUE(ReadExifFacts(picture_writers::MakeAdobeRgbExif()).adobeRgb);
+  EXPECT_FALSE(ReadExifFacts(MakeExif(1)).adobeRgb);
+  picture_writers::Bytes r98 = picture_writers::MakeAdobeRgbExif();
+  const auto at = std::search(r98.begin(), r98.end(), std::begin("R03"), std::end("R03") - 1);
+  ASSERT_NE(at, r98.end());
+  at[2] = '9';  // "R98": the DCF's sRGB
+  EXPECT_FALSE(ReadExifFacts(r98).adobeRgb);
 }
 
 TEST(ExifSegment, CutShortStillReadsWhatItHolds) {
