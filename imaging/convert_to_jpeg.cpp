@@ -206,7 +206,11 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
   keeping.pictureBytes = source.size() - BytesOf(reader->segments());
   keeping.keepable = !reader->ConvertsColours() && (!settings.grey || reader->channels() == 1);
   if (options.keepMetadata) {
-    keeping.segments = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+    const bool turned = SwapsSides(reader->orientation());
+    keeping.segments =
+        SegmentsForOutput(reader->segments(), {turned ? reader->height() : reader->width(),
+                                               turned ? reader->width() : reader->height(),
+                                               reader->ConvertsColours()});
     settings.photoInfo = &keeping.segments;
   }
   if (options.keepAtQuality && keeping.keepable) {
@@ -331,16 +335,17 @@ std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_
   return code == kConvertOk ? kept : code;
 }
 
-// The photo information for the redraw of the picture at `path`: what its own
-// conversion would carry. None for a source that is no JPEG.
-std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path) {
+// The photo information for the redraw of the picture at `path` to width x height: what
+// its own conversion would carry, describing the redrawn size. None for a source that is
+// no JPEG.
+std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path, int width, int height) {
   InputFile file = InputFile::Open(path);
   if (file.status() != InputFile::Status::kOpen) return std::nullopt;
   ByteSource source(file);
   if (!IsJpeg(source)) return std::nullopt;
   const auto reader = JpegRowReader::Open(source, false);
   if (!reader) return std::nullopt;
-  return SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+  return SegmentsForOutput(reader->segments(), {width, height, reader->ConvertsColours()});
 }
 
 }  // namespace
@@ -429,7 +434,9 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   };
   JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
   std::optional<PhotoSegments> photoInfo;
-  if (options.keepMetadata && !redrawnFrom.empty()) photoInfo = RedrawnPhotoInfo(redrawnFrom);
+  if (options.keepMetadata && !redrawnFrom.empty()) {
+    photoInfo = RedrawnPhotoInfo(redrawnFrom, width, surface.height());
+  }
   if (photoInfo) settings.photoInfo = &*photoInfo;
   TargetFile target(targetPath);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));

@@ -14,13 +14,10 @@ namespace bj::imaging {
 namespace {
 
 constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-// A marker's length field counts itself: at most 65533 bytes of data.
-constexpr std::size_t kMaxMarkerData = 65533;
 // Exif's ColorSpace for anything but sRGB.
 constexpr ExifShort kUncalibrated = 0xFFFF;
 
-// The Exif data together with the allocator it came from, so that the thumbnail and a
-// saved segment are freed with the functions that allocated them.
+// The Exif data together with the allocator it came from.
 struct Exif {
   ExifMem* memory = nullptr;
   ExifData* data = nullptr;
@@ -29,15 +26,6 @@ struct Exif {
     if (data != nullptr) exif_data_unref(data);
     if (memory != nullptr) exif_mem_unref(memory);
   }
-};
-
-// A segment as libexif saves it, freed by the allocator that made it.
-struct SavedExif {
-  ExifMem* memory;
-  unsigned char* bytes = nullptr;
-  unsigned int size = 0;
-
-  ~SavedExif() { exif_mem_free(memory, bytes); }
 };
 
 bool HasExifHeader(std::span<const std::uint8_t> segment) {
@@ -72,14 +60,6 @@ ExifEntry* OrientationEntry(const Exif& exif) {
   return entry;
 }
 
-void RemoveThumbnail(Exif& exif) {
-  ExifContent* thumbnailIfd = exif.data->ifd[EXIF_IFD_1];
-  while (thumbnailIfd->count > 0) exif_content_remove_entry(thumbnailIfd, thumbnailIfd->entries[0]);
-  exif_mem_free(exif.memory, exif.data->data);
-  exif.data->data = nullptr;
-  exif.data->size = 0;
-}
-
 }  // namespace
 
 ExifFacts ReadExifFacts(std::span<const std::uint8_t> segment) {
@@ -103,23 +83,6 @@ ExifFacts ReadExifFacts(std::span<const std::uint8_t> segment) {
   } catch (const std::bad_alloc&) {
   }
   return facts;
-}
-
-Bytes ExifForUprightOutput(std::span<const std::uint8_t> segment) {
-  try {
-    const auto exif = LoadExif(segment);
-    if (!exif) return {};
-    if (ExifEntry* entry = OrientationEntry(*exif)) {
-      exif_set_short(entry->data, exif_data_get_byte_order(exif->data), 1);
-    }
-    RemoveThumbnail(*exif);
-    SavedExif saved{exif->memory};
-    exif_data_save_data(exif->data, &saved.bytes, &saved.size);
-    if (saved.bytes == nullptr || saved.size > kMaxMarkerData) return {};
-    return Bytes(saved.bytes, saved.bytes + saved.size);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
 }
 
 }  // namespace bj::imaging

@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PhotoSegments segments = ReadPhotoSegments(bytes);
   ReadExifFacts(segments.exif);
   ConvertThrough(segments.icc);
-  WriteAndReadBack(SegmentsForOutput(segments, size % 2 == 1));
+  WriteAndReadBack(SegmentsForOutput(segments, {64, 48, size % 2 == 1}));
 
   ReadExifFacts(bytes);
-  ExifForUprightOutput(bytes);
+  DescribeOutput(bytes, bytes, {64, 48, false});
   ConvertThrough(bytes);
   return 0;
 }

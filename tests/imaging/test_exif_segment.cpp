@@ -55,36 +55,5 @@ TEST(ExifSegment, CutShortStillReadsWhatItHolds) {
   EXPECT_EQ(ReadExifFacts(segment).orientation, Orientation::kTurnClockwise);
 }
 
-class UprightOutput : public testing::TestWithParam<std::tuple<int, ExifByteOrder>> {};
-
-// The output's pixels are already turned: Orientation 1, no old-quality thumbnail, and
-// the rest of the camera's information as it was.
-TEST_P(UprightOutput, OrientationOneNoThumbnailRestKept) {
-  const auto [tag, order] = GetParam();
-  const picture_writers::Bytes source = MakeExif(tag, 5000, order);
-  ASSERT_EQ(ReadExif(source).thumbnailBytes, 5000u);
-
-  const Bytes output = ExifForUprightOutput(source);
-  ASSERT_FALSE(output.empty());
-  const picture_writers::ExifReading reading = ReadExif(output);
-  EXPECT_EQ(reading.orientation, tag == 0 ? 0 : 1);
-  EXPECT_EQ(reading.thumbnailBytes, 0u);
-  EXPECT_EQ(reading.thumbnailTags, 0);
-  EXPECT_EQ(reading.make, picture_writers::kCameraMake);
-  EXPECT_LT(output.size(), source.size() - 5000);
-  EXPECT_EQ(ReadExifFacts(output).orientation, Orientation::kUpright);
-}
-
-INSTANTIATE_TEST_SUITE_P(Exif, UprightOutput,
-                         testing::Combine(testing::Values(0, 1, 6, 8),
-                                          testing::Values(EXIF_BYTE_ORDER_INTEL,
-                                                          EXIF_BYTE_ORDER_MOTOROLA)));
-
-TEST(ExifSegment, UnreadableSegmentGivesNoOutputSegment) {
-  EXPECT_TRUE(ExifForUprightOutput({}).empty());
-  const picture_writers::Bytes header = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
-  EXPECT_TRUE(ExifForUprightOutput(header).empty());
-}
-
 }  // namespace
 }  // namespace bj::imaging
