@@ -1,5 +1,6 @@
 // The worker program, run as the main program runs it, on real files.
 #include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,8 +303,30 @@ TEST_F(Worker, ASecondRunInPlaceLeavesItsOutputsAndTheRowSaysSo) {
 }
 
 // A phone's portrait, stored on its side: measured and redrawn upright, and with the
-// choice its Exif and XMP come along, marked upright.
-const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+// choice its Exif and XMP come along, telling the truth about the output: upright in
+// both, and its own size.
+const std::string kXmp =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+    "tiff:Orientation='6' exif:PixelXDimension='1600' exif:PixelYDimension='1200'/>"
+    "</rdf:RDF></x:xmpmeta>";
+
+std::string XmpValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::XmpData xmp;
+  if (segment.size() <= 29) return "";
+  Exiv2::XmpParser::decode(xmp, std::string(segment.begin() + 29, segment.end()));
+  const auto found = xmp.findKey(Exiv2::XmpKey(key));
+  return found == xmp.end() ? "" : found->toString();
+}
+
+long ExifValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::ExifData exif;
+  if (segment.size() <= 6) return -1;
+  Exiv2::ExifParser::decode(exif, segment.data() + 6, static_cast<std::uint32_t>(segment.size() - 6));
+  const auto found = exif.findKey(Exiv2::ExifKey(key));
+  return found == exif.end() ? -1 : found->toLong();
+}
 
 TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
   const std::vector<picture_writers::Marker> markers = {
@@ -318,7 +341,14 @@ TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
     EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
     const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
     EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).thumbnailBytes, 0u);
     EXPECT_EQ(kept.xmp.empty(), !keep);
+    if (!keep) continue;
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelXDimension"), 800);
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelYDimension"), 1067);
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.tiff.Orientation"), "1");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelXDimension"), "800");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelYDimension"), "1067");
   }
 }
 
