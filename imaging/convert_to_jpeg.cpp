@@ -160,8 +160,6 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
 struct JpegKeeping {
   // Its picture as stored shows what the conversion would, once upright.
   bool keepable = false;
-  // Quantised at least as coarsely as the output would be.
-  bool atQuality = false;
   Orientation orientation = Orientation::kUpright;
   // The photo information an output carries, when it is kept.
   PhotoSegments segments;
@@ -214,9 +212,9 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
     settings.photoInfo = &keeping.segments;
   }
   if (options.keepAtQuality && keeping.keepable) {
+    // Quantised at least as coarsely as the output would be.
     const int quality = reader->EstimatedQuality();
-    keeping.atQuality = quality > 0 && quality <= settings.quality;
-    if (keeping.atQuality) return kKeepWanted;
+    if (quality > 0 && quality <= settings.quality) return kKeepWanted;
   }
   const auto decodeFailure = [&]() -> std::int32_t {
     if (source.readFailed()) return kConvertUnreadable;
