@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/jpeg_reader.h"
+#include "imaging/photo_segments.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
 #include "tests/cli/cli_folder.h"
@@ -118,17 +120,51 @@ TEST_F(CliRuns, QualityChangesTheSize) {
   EXPECT_LT(fs::file_size(root_ / "q10" / "IMG_2.jpg"), fs::file_size(root_ / "q99" / "IMG_2.jpg"));
 }
 
+// Stored at quality 60 for its luminance but 5 for its colour, with a phone's photo
+// information: at quality 59 its conversion grows. Kept, it is its own picture without
+// that information; --keep-larger writes the grown conversion instead.
 TEST_F(CliRuns, KeepLargerWritesTheGrownJpeg) {
-  // A JPEG of quality 10 grows when it is encoded again at 99.
-  Write(root_ / "noise" / "small.png", Png(64, 48));
-  ASSERT_EQ(RunCli({"-q", "10", "-o", In(), (root_ / "noise" / "small.png").string()}).status, 0);
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(1, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")},
+      {JPEG_APP0 + 13, picture_writers::IptcSegment("8BIM\x04\x04 caption")}};
+  const Bytes small = picture_writers::MakeCoarseColourJpeg(128, 96, 60, 5, markers);
+  Write(root_ / "phone" / "small.jpg", small);
+  const std::string source = (root_ / "phone" / "small.jpg").string();
   const std::string kept = (root_ / "kept").string();
   const std::string grown = (root_ / "grown").string();
-  ASSERT_EQ(RunCli({"-q", "99", "-o", kept, (in_ / "small.jpg").string()}).status, 0);
-  ASSERT_EQ(RunCli({"-q", "99", "--keep-larger", "-o", grown, (in_ / "small.jpg").string()}).status,
-            0);
-  EXPECT_EQ(Read(fs::path(kept) / "small.jpg"), Read(in_ / "small.jpg"));
-  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), fs::file_size(in_ / "small.jpg"));
+  const CliRun keeping = RunCli({"-q", "59", "-o", kept, source});
+  ASSERT_EQ(keeping.status, 0) << keeping.err;
+  EXPECT_NE(keeping.out.find(Utf8(u8"（原图更小，已保留）")), std::string::npos) << keeping.out;
+  const Bytes out = Read(fs::path(kept) / "small.jpg");
+  EXPECT_EQ(picture_writers::DecodeRgb(out).rgb, picture_writers::DecodeRgb(small).rgb);
+  EXPECT_TRUE(imaging::ReadPhotoSegments(out).empty());
+  ASSERT_EQ(RunCli({"-q", "59", "--keep-larger", "-o", grown, source}).status, 0);
+  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), out.size());
+}
+
+// An interrupted run in place, run again, does only what is left: what it already wrote
+// is at the quality and stays exactly as it is.
+TEST_F(CliRuns, ARunInPlaceRunAgainLeavesWhatItWrote) {
+  const fs::path folder = root_ / "inplace";
+  Write(folder / "a.jpg", Jpeg(64, 48));
+  Write(folder / "b.jpg", Jpeg(35, 39));
+  const std::string only_a = (folder / "a.jpg").string();
+  ASSERT_EQ(RunCli({"--in-place", "-q", "60", only_a}).status, 0);  // cut short after a.jpg
+  const Bytes a = Read(folder / "a.jpg");
+  const auto aTime = fs::last_write_time(folder / "a.jpg");
+  const Bytes b = Read(folder / "b.jpg");
+
+  const CliRun again = RunCli({"--in-place", "-q", "60", folder.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Read(folder / "a.jpg"), a);
+  EXPECT_EQ(fs::last_write_time(folder / "a.jpg"), aTime);
+  EXPECT_NE(Read(folder / "b.jpg"), b);
+  const auto lines = Lines(again.out);
+  ASSERT_EQ(lines.size(), 2u) << again.out;
+  EXPECT_NE(lines[0].find(Utf8(u8"（已是目标质量，已保留）")), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find(Utf8(u8"已保留")), std::string::npos) << lines[1];
+  EXPECT_EQ(FilesBelow(folder), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(CliRuns, RefusesToWriteOverSourcesUnlessTold) {
