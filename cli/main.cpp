@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   choices.threadCount = chosen.threadCount;
   choices.json = line.json;
   choices.dryRun = line.dryRun;
-  const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  const BatchPlan plan =
+      MakePlan(line, std::get<std::optional<ShardRequest>>(shard), choices.settings.keepDates);
   return RunPlan(plan, choices, interrupts);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "imaging/surface.h"
+#include "platform/file_times.h"
 #include "platform/text.h"
 
 namespace bj::imaging {
@@ -33,6 +35,9 @@ struct ConvertOptions {
   // the target gets the source's own bytes (a target that is the source is left as it
   // is), and the result is kConvertKeptOriginal.
   bool keepLarger = false;
+  // The dates a written target gets (those of its source, taken before the source was
+  // read), set before it replaces the target; none: the time it is written.
+  std::optional<FileTimes> targetTimes;
 };
 
 // Reads the source by content (JPEG, BMP, TIFF, PNG, PCX) and writes a baseline JPEG

@@ -211,7 +211,8 @@ std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, boo
 // that turns out to be no picture, or a damaged one, never touches the save folder.
 class TargetFile final : public JpegOutput {
  public:
-  explicit TargetFile(std::string_view path) : path_(path) {}
+  TargetFile(std::string_view path, const std::optional<FileTimes>& times)
+      : path_(path), times_(times) {}
 
   bool Write(std::span<const std::uint8_t> piece) override {
     written_ += static_cast<std::int64_t>(piece.size());
@@ -232,7 +233,10 @@ class TargetFile final : public JpegOutput {
 
  private:
   ReplacementFile& Opened() {
-    if (!file_) file_.emplace(ReplacementFile::Create(path_));
+    if (!file_) {
+      file_.emplace(ReplacementFile::Create(path_));
+      if (times_) file_->KeepTimes(*times_);
+    }
     return *file_;
   }
 
@@ -248,6 +252,7 @@ class TargetFile final : public JpegOutput {
   }
 
   std::string_view path_;
+  const std::optional<FileTimes>& times_;
   std::optional<ReplacementFile> file_;
   std::int64_t written_ = 0;
 };
@@ -273,12 +278,13 @@ bool SameFile(std::string_view a, std::string_view b) {
 
 // The source's own bytes as the target, in place of a conversion that came out larger.
 // A target that is the source itself is simply left alone.
-std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath) {
+std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath,
+                          const std::optional<FileTimes>& times) {
   if (SameFile(sourcePath, targetPath)) return kConvertKeptOriginal;
   InputFile file = InputFile::Open(sourcePath);
   if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
   ByteSource source(file);
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, times);
   for (;;) {
     const std::span<const std::uint8_t> piece = source.Next();
     if (source.readFailed()) return kConvertUnreadable;
@@ -313,11 +319,11 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
   if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
   ByteSource source(file);
   const bool jpegSource = IsJpeg(source);
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, options.targetTimes);
   JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
   const std::int32_t code = ConvertSource(source, settings, options.keepMetadata, target);
   if (code == kConvertOk && options.keepLarger && jpegSource && target.written() > file.size()) {
-    return KeepOriginal(sourcePath, targetPath);
+    return KeepOriginal(sourcePath, targetPath, options.targetTimes);
   }
   return target.Finish(code);
 }
@@ -370,7 +376,7 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   std::optional<PhotoSegments> photoInfo;
   if (options.keepMetadata && !redrawnFrom.empty()) photoInfo = RedrawnPhotoInfo(redrawnFrom);
   if (photoInfo) settings.photoInfo = &*photoInfo;
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, options.targetTimes);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 

@@ -108,7 +108,9 @@ void Preview::RunPreview(const std::string& sourceSystemPath, bool fromList) {
   Bytes jpeg;
   const std::int32_t code = worker::ConvertForJob(
       converted_, jpeg, settings.quality,
-      {.keepMetadata = settings.keepMetadata, .keepLarger = settings.keepLarger});
+      {.keepMetadata = settings.keepMetadata,
+       .keepLarger = settings.keepLarger,
+       .targetTimes = std::nullopt});
   if (code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal) {
     result_ = std::move(jpeg);
     ++conversions_;
