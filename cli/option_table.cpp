@@ -21,8 +21,9 @@ constexpr std::array kOptions{
                "输出目录，不存在时自动创建。没有 --in-place 时必须给出。"},
     OptionSpec{OptionId::kInPlace, '\0', "in-place", ValueKind::kNone, "",
                "输出写在原图旁边：.jpg 原图被覆盖。"},
-    OptionSpec{OptionId::kRecursive, 'r', "recursive", ValueKind::kNone, "",
-               "也处理子目录（隐藏目录除外，不跟随链接），整个目录树一批处理，输出保持同样的目录结构。"},
+    OptionSpec{
+        OptionId::kRecursive, 'r', "recursive", ValueKind::kNone, "",
+        "也处理子目录（隐藏目录除外，不跟随链接），整个目录树一批处理，输出保持同样的目录结构。"},
     OptionSpec{OptionId::kKeepMetadata, '\0', "keep-metadata", ValueKind::kNone, "",
                "保留照片信息（Exif、XMP、IPTC）。默认不保留。"},
     OptionSpec{OptionId::kKeepLarger, '\0', "keep-larger", ValueKind::kNone, "",

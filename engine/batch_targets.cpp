@@ -54,8 +54,7 @@ void BatchTargets::Plan(std::string_view saveFolder) {
     const std::optional<sys::FileIdentity> output = sys::Identity(outputFolder);
     sources.clear();
     for (const std::size_t i : rows) {
-      const std::string_view folder = worker::SplitFolder(files_[i].systemPath).first;
-      const std::string_view name = worker::SplitFolder(files_[i].systemPath).second;
+      const auto [folder, name] = worker::SplitFolder(files_[i].systemPath);
       sources.push_back({name, output && identityOf(folder) == output});
     }
     std::vector<std::string> names = PlanTargetNames(sources, prefix);

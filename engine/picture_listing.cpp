@@ -37,7 +37,8 @@ struct ListedFolder {
 // subfolders, also the folders directly inside it, in the listing order.
 void AppendPictures(const ListedFolder& folder, std::vector<ListedFile>& listed,
                     std::vector<FoundFile>* subfolders = nullptr) {
-  std::vector<std::vector<FoundFile>> found = FindSystemFiles(folder.system, kExtensions, subfolders);
+  std::vector<std::vector<FoundFile>> found =
+      FindSystemFiles(folder.system, kExtensions, subfolders);
   std::array<std::vector<FoundFile>, 2> groups;
   for (std::size_t e = 0; e < found.size(); ++e) {
     auto& group = groups[e < kJpegExtensions ? 0 : 1];

@@ -106,11 +106,10 @@ void Preview::RunPreview(const std::string& sourceSystemPath, bool fromList) {
   // The photo choices change the size a batch writes: the kept information adds to it,
   // and a JPEG that would only grow is shown as the original it stays.
   Bytes jpeg;
-  const std::int32_t code = worker::ConvertForJob(
-      converted_, jpeg, settings.quality,
-      {.keepMetadata = settings.keepMetadata,
-       .keepLarger = settings.keepLarger,
-       .targetTimes = std::nullopt});
+  const std::int32_t code = worker::ConvertForJob(converted_, jpeg, settings.quality,
+                                                  {.keepMetadata = settings.keepMetadata,
+                                                   .keepLarger = settings.keepLarger,
+                                                   .targetTimes = std::nullopt});
   if (code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal) {
     result_ = std::move(jpeg);
     ++conversions_;

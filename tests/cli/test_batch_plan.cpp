@@ -17,9 +17,10 @@ class BatchPlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.made());
-    for (const char* name : {"photos/b.jpg", "photos/2023/a.jpg", "photos/2024/trip/c.png",
-                             "photos/out/old.jpg"}) {
-      std::filesystem::create_directories(std::filesystem::path(folder_.PathOf(name)).parent_path());
+    for (const char* name :
+         {"photos/b.jpg", "photos/2023/a.jpg", "photos/2024/trip/c.png", "photos/out/old.jpg"}) {
+      std::filesystem::create_directories(
+          std::filesystem::path(folder_.PathOf(name)).parent_path());
       std::ofstream(folder_.PathOf(name)) << "x";
     }
   }
@@ -49,7 +50,8 @@ TEST_F(BatchPlanTest, ATreeIsOneBatchOfEveryFolderButTheOutputFolder) {
 TEST_F(BatchPlanTest, WithoutRecursionOnlyTheFolderItself) {
   const BatchPlan plan = Plan(false);
   ASSERT_EQ(plan.batches.size(), 1u);
-  EXPECT_EQ(plan.batches[0].shownPaths, std::vector<std::string>{folder_.PathOf("photos") + "/b.jpg"});
+  EXPECT_EQ(plan.batches[0].shownPaths,
+            std::vector<std::string>{folder_.PathOf("photos") + "/b.jpg"});
 }
 
 }  // namespace

@@ -257,9 +257,12 @@ TEST_F(CliRuns, ATreeConvertsIntoTheSameLayoutWithNamesPlannedPerFolder) {
   Write(in_ / ".thumbnails" / "t.jpg", Jpeg(20, 20));
   ASSERT_EQ(::symlink("..", (in_ / "2024" / "up").c_str()), 0);
   const fs::path inside = in_ / "small";
-  const std::set<std::string> expected{"a.jpg",         "b.jpg",
-                                       "IMG_10.jpg",    "IMG_2.jpg",
-                                       "2024/trip/a.jpg", "2024/trip/a_1.jpg",
+  const std::set<std::string> expected{"a.jpg",
+                                       "b.jpg",
+                                       "IMG_10.jpg",
+                                       "IMG_2.jpg",
+                                       "2024/trip/a.jpg",
+                                       "2024/trip/a_1.jpg",
                                        "2024/" + festival + "/night/c.jpg"};
   for (int run = 0; run < 2; ++run) {
     const CliRun result = RunCli({"-r", "-j", "2", "-o", inside.string(), In()});
@@ -294,9 +297,10 @@ TEST_F(CliRuns, OutputsKeepTheirSourcesDatesUnlessNewDatesAreAsked) {
   }
   for (const fs::path& folder : {out_, fresh}) {
     const bool kept = folder == out_;
-    const CliRun rerun = RunCli(kept ? std::vector<std::string>{"--skip-existing", "-o", Out(), In()}
-                                     : std::vector<std::string>{"--skip-existing", "--new-dates",
-                                                                "-o", fresh.string(), In()});
+    const CliRun rerun =
+        RunCli(kept ? std::vector<std::string>{"--skip-existing", "-o", Out(), In()}
+                    : std::vector<std::string>{"--skip-existing", "--new-dates", "-o",
+                                               fresh.string(), In()});
     ASSERT_EQ(rerun.status, 0) << rerun.err;
     for (const auto& [path, outcome] : Outcomes(rerun.out)) EXPECT_EQ(outcome, "skipped") << path;
   }

@@ -75,9 +75,9 @@ class Recorder : public BatchObserver {
   void WaitForConverting(std::size_t rows = 1) {
     std::unique_lock lock(mutex_);
     ended_.wait(lock, [this, rows] {
-      return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [](const auto& e) {
-               return e.rfind("convert", 0) == 0;
-             })) >= rows;
+      return static_cast<std::size_t>(
+                 std::count_if(events_.begin(), events_.end(),
+                               [](const auto& e) { return e.rfind("convert", 0) == 0; })) >= rows;
     });
   }
 
@@ -346,9 +346,10 @@ TEST_F(BatchEngineTest, ATreeConvertsAsOneBatchIntoTheSameLayout) {
     if (entry.is_regular_file()) outputs.push_back(entry.path().string().substr(tree.size()));
   }
   std::sort(outputs.begin(), outputs.end());
-  EXPECT_EQ(outputs, (std::vector<std::string>{"out/2024/IMG_1.jpg", "out/2024/new-year/night/b.jpg",
-                                               "out/2024/trip/a.jpg", "out/2024/trip/a_1.jpg",
-                                               "out/a.jpg", "out/old.jpg", "out/" + gbk + "/c.jpg"}));
+  EXPECT_EQ(outputs,
+            (std::vector<std::string>{"out/2024/IMG_1.jpg", "out/2024/new-year/night/b.jpg",
+                                      "out/2024/trip/a.jpg", "out/2024/trip/a_1.jpg", "out/a.jpg",
+                                      "out/old.jpg", "out/" + gbk + "/c.jpg"}));
 }
 
 // Rows of different folders are in work at the same time: the batch does not wait at a
@@ -417,14 +418,13 @@ TEST_P(DatesTest, AnOutputKeepsItsSourcesDatesOnlyWhenAsked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DatesTest,
-    ::testing::Values(DatesCase{"Kept", true, false, false},
-                      DatesCase{"KeptInPlace", true, true, false},
-                      DatesCase{"KeptOnTheKeptOriginal", true, false, true},
-                      DatesCase{"New", false, false, false},
-                      DatesCase{"NewInPlace", false, true, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DatesTest,
+                         ::testing::Values(DatesCase{"Kept", true, false, false},
+                                           DatesCase{"KeptInPlace", true, true, false},
+                                           DatesCase{"KeptOnTheKeptOriginal", true, false, true},
+                                           DatesCase{"New", false, false, false},
+                                           DatesCase{"NewInPlace", false, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Files given by name, from several folders: only the pictures, in the order given,
 // each found again by its own bytes.

@@ -106,9 +106,9 @@ class ListPictureTreeTest : public ListPicturesTest {
 // The folders in the listing order too: 9 before 10, 旅行 before 春节 by their bytes.
 TEST_F(ListPictureTreeTest, FolderByFolderOwnPicturesFirstEachGroupInListingOrder) {
   EXPECT_EQ(Listed(sys::Identity(dir_ + "out/")),
-            (std::vector<std::string>{"b.jpg", "a.png",                                //
-                                      "9/d.jpg", "10/c.jpg",                           //
-                                      "2024/IMG_2.jpg", "2024/IMG_10.jpg",             //
+            (std::vector<std::string>{"b.jpg", "a.png",                                      //
+                                      "9/d.jpg", "10/c.jpg",                                 //
+                                      "2024/IMG_2.jpg", "2024/IMG_10.jpg",                   //
                                       Utf8(u8"2024/旅行/a.jpg"), Utf8(u8"2024/旅行/a.png"),  //
                                       Utf8(u8"2024/春节/x.PNG"), Utf8(u8"2024/春节/夜/y.jpg"),
                                       "x.jpg/e.jpg"}));
