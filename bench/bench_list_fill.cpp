@@ -76,20 +76,22 @@ void MakeEmptyFile(const std::string& path) {
   if (fd >= 0) ::close(fd);
 }
 
-// The median of the rounds' filling times of the folder chosen by the chooser.
-double MedianFillMs(bj::ui::FolderChoosers& choosers, bj::ui::QtToolkit& toolkit, int expected) {
-  std::vector<double> times;
-  for (int round = 0; round < kTreeRounds; ++round) {
-    choosers.ChoosePictureFolder();
-    times.push_back(Measure([&] { return !choosers.IsFilling(); }).totalMs);
-    if (toolkit.RowCount("超级列表框1") != expected) {
-      std::fprintf(stderr, "list holds %d rows, not %d\n", toolkit.RowCount("超级列表框1"),
-                   expected);
-      std::exit(1);
-    }
+// One filling of the folder the chooser answers with, in ms; ends the benchmark when the
+// list does not hold the expected rows.
+double FillMs(bj::ui::FolderChoosers& choosers, bj::ui::QtToolkit& toolkit, int expected) {
+  choosers.ChoosePictureFolder();
+  const double ms = Measure([&] { return !choosers.IsFilling(); }).totalMs;
+  if (toolkit.RowCount("超级列表框1") != expected) {
+    std::fprintf(stderr, "list holds %d rows, not %d\n", toolkit.RowCount("超级列表框1"),
+                 expected);
+    std::exit(1);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -186,12 +188,19 @@ int main(int argc, char** argv) {
   }
   const bj::Text flatText = bj::TextFromUtf8(flat).value_or(bj::Text());
   const bj::Text treeText = bj::TextFromUtf8(tree).value_or(bj::Text());
-  toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return flatText; });
-  toolkit.SetChecked("选择框包含子文件夹", 0);
-  const double flatMs = MedianFillMs(*choosers, toolkit, kTreeFiles);
-  toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return treeText; });
-  toolkit.SetChecked("选择框包含子文件夹", 1);
-  const double treeMs = MedianFillMs(*choosers, toolkit, kTreeFiles);
+  // The two take turns, so that neither has the machine's quieter moments to itself.
+  std::vector<double> flatTimes;
+  std::vector<double> treeTimes;
+  for (int round = 0; round < kTreeRounds; ++round) {
+    toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return flatText; });
+    toolkit.SetChecked("选择框包含子文件夹", 0);
+    flatTimes.push_back(FillMs(*choosers, toolkit, kTreeFiles));
+    toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return treeText; });
+    toolkit.SetChecked("选择框包含子文件夹", 1);
+    treeTimes.push_back(FillMs(*choosers, toolkit, kTreeFiles));
+  }
+  const double flatMs = Median(flatTimes);
+  const double treeMs = Median(treeTimes);
   std::printf("list fill of %d pictures, median of %d rounds\n", kTreeFiles, kTreeRounds);
   std::printf("  flat folder:       %8.1f ms\n", flatMs);
   std::printf("  tree of %d folders: %6.1f ms   %.3f x the flat folder\n",
