@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   choices.threadCount = chosen.threadCount;
   choices.json = line.json;
   choices.dryRun = line.dryRun;
-  const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  const BatchPlan plan =
+      MakePlan(line, std::get<std::optional<ShardRequest>>(shard), choices.settings.keepDates);
   // Nothing failed there, so the exit status stays 0; but a folder given in vain is said.
   for (const std::string& folder : plan.foldersWithoutPictures) {
     PrintToStandardError(bj::ReadableFileName(folder) + "：没有找到图片");

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "imaging/surface.h"
+#include "platform/file_times.h"
 #include "platform/text.h"
 
 namespace bj::imaging {
@@ -37,6 +39,9 @@ struct ConvertOptions {
   // libjpeg quality its luminance table comes nearest) is kept rather than encoded a
   // second time, and the result is kConvertAlreadyAtQuality.
   bool keepAtQuality = false;
+  // The dates a written target gets (those of its source, taken before the source was
+  // read), set before it replaces the target; none: the time it is written.
+  std::optional<FileTimes> targetTimes;
 };
 
 // Keeping a JPEG source writes its own compressed picture unchanged (lossless_jpeg.h):

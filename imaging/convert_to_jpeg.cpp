@@ -255,7 +255,8 @@ std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings,
 // that turns out to be no picture, or a damaged one, never touches the save folder.
 class TargetFile final : public JpegOutput {
  public:
-  explicit TargetFile(std::string_view path) : path_(path) {}
+  TargetFile(std::string_view path, const std::optional<FileTimes>& times)
+      : path_(path), times_(times) {}
 
   bool Write(std::span<const std::uint8_t> piece) override {
     written_ += static_cast<std::int64_t>(piece.size());
@@ -276,7 +277,10 @@ class TargetFile final : public JpegOutput {
 
  private:
   ReplacementFile& Opened() {
-    if (!file_) file_.emplace(ReplacementFile::Create(path_));
+    if (!file_) {
+      file_.emplace(ReplacementFile::Create(path_));
+      if (times_) file_->KeepTimes(*times_);
+    }
     return *file_;
   }
 
@@ -292,6 +296,7 @@ class TargetFile final : public JpegOutput {
   }
 
   std::string_view path_;
+  const std::optional<FileTimes>& times_;
   std::optional<ReplacementFile> file_;
   std::int64_t written_ = 0;
 };
@@ -319,6 +324,7 @@ bool SameFile(std::string_view a, std::string_view b) {
 // None when it cannot be kept losslessly, or its kept form would be no smaller than
 // `smallerThan` bytes: the source is then to be converted.
 std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_view targetPath,
+                                       const std::optional<FileTimes>& times,
                                        const JpegKeeping& keeping, std::int32_t kept,
                                        std::int64_t smallerThan = INT64_MAX) {
   InputFile file = InputFile::Open(sourcePath);
@@ -328,7 +334,7 @@ std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_
   const auto picture = LosslessJpeg(*bytes, keeping.orientation, keeping.segments);
   if (!picture || static_cast<std::int64_t>(picture->size()) >= smallerThan) return std::nullopt;
   if (*picture == *bytes && SameFile(sourcePath, targetPath)) return kept;
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, times);
   const std::int32_t code = target.Finish(target.Write(*picture) ? kConvertOk : kOutputRefused);
   return code == kConvertOk ? kept : code;
 }
@@ -360,18 +366,20 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
   JpegKeeping keeping;
   {
     ByteSource source(file);
-    TargetFile target(targetPath);
+    TargetFile target(targetPath, options.targetTimes);
     const std::int32_t code = ConvertSource(source, settings, options, target, keeping);
     if (code == kConvertOk && options.keepLarger && keeping.MayBeSmaller(target.written())) {
       // Kept where that is smaller; otherwise the conversion, larger as it may be.
-      if (const auto kept = KeepSource(sourcePath, targetPath, keeping, kConvertKeptOriginal,
+      if (const auto kept = KeepSource(sourcePath, targetPath, options.targetTimes, keeping,
+                                       kConvertKeptOriginal,
                                        target.written())) {
         return *kept;
       }
     }
     if (code != kKeepWanted) return target.Finish(code);
   }
-  if (const auto kept = KeepSource(sourcePath, targetPath, keeping, kConvertAlreadyAtQuality)) {
+  if (const auto kept = KeepSource(sourcePath, targetPath, options.targetTimes, keeping,
+                                   kConvertAlreadyAtQuality)) {
     return *kept;
   }
   // Already at the quality, but it does not turn upright without loss.
@@ -436,7 +444,7 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
     photoInfo = RedrawnPhotoInfo(redrawnFrom, width, surface.height());
   }
   if (photoInfo) settings.photoInfo = &*photoInfo;
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, options.targetTimes);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 

@@ -197,6 +197,66 @@ TEST_F(CliRuns, RecursionMirrorsTheTree) {
   EXPECT_EQ(Outcomes(run.out).count(In() + "/2024/trip/c.jpg"), 1u) << run.out;
 }
 
+// A photo tree as one batch: three levels, a hidden folder, a link up the tree, a.jpg
+// and a.png side by side, and the output folder inside the tree, which a second run
+// does not take for pictures.
+TEST_F(CliRuns, ATreeConvertsIntoTheSameLayoutWithNamesPlannedPerFolder) {
+  const std::string festival = Utf8(u8"春节");
+  Write(in_ / "2024" / "trip" / "a.jpg", Jpeg(20, 20));
+  Write(in_ / "2024" / "trip" / "a.png", Png(20, 20));
+  Write(in_ / "2024" / festival / "night" / "c.jpg", Jpeg(20, 20));
+  Write(in_ / ".thumbnails" / "t.jpg", Jpeg(20, 20));
+  ASSERT_EQ(::symlink("..", (in_ / "2024" / "up").c_str()), 0);
+  const fs::path inside = in_ / "small";
+  const std::set<std::string> expected{"a.jpg",
+                                       "b.jpg",
+                                       "IMG_10.jpg",
+                                       "IMG_2.jpg",
+                                       "2024/trip/a.jpg",
+                                       "2024/trip/a_1.jpg",
+                                       "2024/" + festival + "/night/c.jpg"};
+  for (int run = 0; run < 2; ++run) {
+    const CliRun result = RunCli({"-r", "-j", "2", "-o", inside.string(), In()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FilesBelow(inside), expected);
+    const auto outcomes = Outcomes(result.out);
+    EXPECT_EQ(outcomes.size(), 7u) << result.out;
+    EXPECT_EQ(outcomes.count(In() + "/2024/" + festival + "/night/c.jpg"), 1u) << result.out;
+  }
+}
+
+// The outputs carry their sources' dates unless --new-dates asks for the time they were
+// written; a rerun with --skip-existing knows its earlier outputs either way.
+TEST_F(CliRuns, OutputsKeepTheirSourcesDatesUnlessNewDatesAreAsked) {
+  const timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},
+                             {.tv_sec = 1234567890, .tv_nsec = 0}};
+  for (const char* name : {"a.jpg", "b.png"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (in_ / name).c_str(), times, 0), 0);
+  }
+  const auto began = static_cast<std::int64_t>(::time(nullptr));
+  const fs::path fresh = root_ / "fresh";
+  ASSERT_EQ(RunCli({"-o", Out(), In()}).status, 0);
+  ASSERT_EQ(RunCli({"--new-dates", "-o", fresh.string(), In()}).status, 0);
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    struct stat kept {};
+    struct stat written {};
+    ASSERT_EQ(::stat((out_ / name).c_str(), &kept), 0);
+    ASSERT_EQ(::stat((fresh / name).c_str(), &written), 0);
+    EXPECT_EQ(kept.st_mtim.tv_sec, times[1].tv_sec) << name;
+    EXPECT_EQ(kept.st_atim.tv_sec, times[0].tv_sec) << name;
+    EXPECT_GE(static_cast<std::int64_t>(written.st_mtim.tv_sec), began) << name;
+  }
+  for (const fs::path& folder : {out_, fresh}) {
+    const bool kept = folder == out_;
+    const CliRun rerun =
+        RunCli(kept ? std::vector<std::string>{"--skip-existing", "-o", Out(), In()}
+                    : std::vector<std::string>{"--skip-existing", "--new-dates", "-o",
+                                               fresh.string(), In()});
+    ASSERT_EQ(rerun.status, 0) << rerun.err;
+    for (const auto& [path, outcome] : Outcomes(rerun.out)) EXPECT_EQ(outcome, "skipped") << path;
+  }
+}
+
 TEST_F(CliRuns, ExitStatusOneWhenAFileFails) {
   Bytes cut = Jpeg(64, 48);
   cut.resize(cut.size() / 2);

@@ -101,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"KeepMetadata", With([](JobParameters& j) { j.keepMetadata = true; })},
         RoundTripCase{"KeepLarger", With([](JobParameters& j) { j.keepLarger = true; })},
         RoundTripCase{"TargetName", With([](JobParameters& j) { j.targetName = "a_1.jpg"; })},
+        RoundTripCase{"KeepDates", With([](JobParameters& j) { j.keepDates = true; })},
         RoundTripCase{"EveryLaterField", With([](JobParameters& j) {
                         j.keepMetadata = true;
                         j.keepLarger = true;
-                        j.targetName = "照片_2.jpg";
+                        j.targetName = "2024/春节/照片_2.jpg";
+                        j.keepDates = true;
                       })}),
     CaseName<RoundTripCase>);
 
@@ -126,6 +128,10 @@ TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
+  // The dates travel as field 15, with an empty field 14 before them.
+  std::vector<Text> dated = ten;
+  dated.insert(dated.end(), {"假", "假", "", "", "真"});
+  EXPECT_EQ(fieldsOf(With([](JobParameters& j) { j.keepDates = true; })), dated);
 }
 
 class UncarriableField : public ::testing::TestWithParam<Text> {};
@@ -200,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真{|}假{|}b_1.jpg{|}more",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false,
                           "b_1.jpg")},
+        DecodeCase{"DatesAfterAnyField14",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}假{|}{|}x{|}真{|}more",
+                   [] {
+                     JobParameters job = Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3);
+                     job.keepDates = true;
+                     return job;
+                   }()},
         DecodeCase{"ElevenFields", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false, "")},
         DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",
