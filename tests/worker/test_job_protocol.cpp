@@ -120,11 +120,15 @@ TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
 // Fields after the tenth travel only when a job needs them: a job with their defaults
 // is the ten-field job an older worker reads the same way.
 TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
-  const Text plain = TextOf(Base64Decode(EncodeJob(ExampleJob()).value()));
-  EXPECT_EQ(SplitText(plain, "{|}").size(), 10u);
-  const Text withLater = TextOf(
-      Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value()));
-  const auto fields = SplitText(withLater, "{|}");
+  const auto fieldsOf = [](const JobParameters& job) {
+    std::vector<Text> fields;
+    const Text text = TextOf(Base64Decode(EncodeJob(job).value()));
+    for (const std::string_view field : SplitText(text, "{|}")) fields.emplace_back(field);
+    return fields;
+  };
+  const std::vector<Text> ten = fieldsOf(ExampleJob());
+  EXPECT_EQ(ten.size(), 10u);
+  const auto fields = fieldsOf(With([](JobParameters& j) { j.keepLarger = true; }));
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
