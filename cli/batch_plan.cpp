@@ -1,6 +1,6 @@
 #include "cli/batch_plan.h"
 
-#include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
 #include "engine/batch_targets.h"
-#include "engine/file_name_order.h"
 #include "engine/picture_listing.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -23,6 +22,7 @@ namespace {
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
 constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+constexpr std::string_view kMissing = "失败！原因：文件不存在";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 
 std::string WithSlash(std::string folder) {
@@ -35,31 +35,16 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The folders directly inside folder (links to folders are not followed, as find does
-// not), in the order a file manager lists them.
-std::vector<std::string> Subfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status {};
-    if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      names.push_back(name);
-    }
-  }
-  ::closedir(dir);
-  engine::SortByFileName(names, [](const std::string& name) {
-    return engine::FileNameSortKey(ReadableFileName(name), name);
-  });
-  return names;
+// Nothing is there, or only a link that leads nowhere.
+bool IsMissing(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 class Planner {
  public:
-  Planner(const CommandLine& line, const std::optional<ShardRequest>& shard)
-      : line_(line), shard_(shard) {
+  Planner(const CommandLine& line, const std::optional<ShardRequest>& shard, bool datesKept)
+      : line_(line), shard_(shard), datesKept_(datesKept) {
     if (line.output) outputRoot_ = WithSlash(*line.output);
     if (line.output) outputIdentity_ = sys::Identity(outputRoot_);
   }
@@ -69,7 +54,9 @@ class Planner {
     for (const std::string& path : line_.paths) {
       if (IsFolder(path)) {
         AddGivenFiles(givenFiles);
-        AddFolder(WithSlash(path), "", path);
+        const std::size_t listedBefore = listed_;
+        AddFolder(WithSlash(path), path);
+        if (listed_ == listedBefore) plan_.foldersWithoutPictures.push_back(path);
       } else {
         givenFiles.push_back(path);
       }
@@ -79,33 +66,29 @@ class Planner {
   }
 
  private:
-  // A folder's pictures as one batch, then with -r each subfolder's. relative is the
-  // folder's path below the PATH given ("" or ending in "/"), shown how it was given.
-  void AddFolder(const std::string& folder, const std::string& relative, const std::string& shown) {
+  // A folder's pictures as one batch, with -r those of every folder below it too (the
+  // output folder excepted), each output at its picture's place below the folder. shown
+  // is the folder as it was given.
+  void AddFolder(const std::string& folder, const std::string& shown) {
     const Text text = ReadableFileName(folder);
     if (SysPath(text) != folder) {
       plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
       return;
     }
-    const std::string outputFolder = line_.inPlace ? folder : outputRoot_ + relative;
+    const std::string outputFolder = line_.inPlace ? folder : outputRoot_;
     PlannedBatch batch;
     batch.pictureFolder = text;
     batch.saveFolder = ReadableFileName(outputFolder);
-    batch.files = engine::ListPictures(text);
+    batch.files = line_.recursive ? engine::ListPictureTree(text, outputIdentity_)
+                                  : engine::ListPictures(text);
+    listed_ += batch.files.size();
     const std::string shownFolder = WithSlash(shown);
     for (const engine::ListedFile& file : batch.files) {
-      const std::string name = file.systemPath.substr(folder.size());
-      batch.shownPaths.push_back(shownFolder + name);
-      shardKeys_.push_back(relative + name);
+      const std::string relative = file.systemPath.substr(folder.size());
+      batch.shownPaths.push_back(shownFolder + relative);
+      shardKeys_.push_back(relative);
     }
     Finish(std::move(batch), outputFolder);
-    if (!line_.recursive) return;
-    for (const std::string& name : Subfolders(folder)) {
-      const std::string subfolder = folder + name + "/";
-      // Outputs inside the tree they come from are not pictures to convert again.
-      if (outputIdentity_ && sys::Identity(subfolder) == outputIdentity_) continue;
-      AddFolder(subfolder, relative + name + "/", shownFolder + name);
-    }
   }
 
   // The pictures given by name so far: one batch per output folder, in the order given.
@@ -115,8 +98,10 @@ class Planner {
     for (const std::string& path : paths) {
       const bool listed = std::any_of(pictures.begin(), pictures.end(),
                                       [&](const auto& file) { return file.systemPath == path; });
-      if (!listed)
-        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPicture)});
+      if (!listed) {
+        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1,
+                                 TerminalText(IsMissing(path) ? kMissing : kNoPicture)});
+      }
     }
     paths.clear();
     std::size_t first = 0;
@@ -153,12 +138,16 @@ class Planner {
     for (std::size_t i = 0; i < batch.files.size(); ++i) {
       const auto row = static_cast<std::int32_t>(i + 1);
       if (shard_ && !InShard(shardKeys_[i], *shard_)) continue;
-      if (line_.skipExisting &&
-          OutputIsNewer(batch.files[i].systemPath, targets.For(row, outputFolder).Path())) {
-        plan_.settled.push_back({batch.shownPaths[i], FileOutcome::kSkipped,
-                                 sys::FileSize(batch.files[i].systemPath), -1,
-                                 TerminalText(kUpToDate)});
-        continue;
+      if (line_.skipExisting) {
+        const std::string output = targets.For(row, outputFolder).Path();
+        if (OutputIsUpToDate(batch.files[i].systemPath, output, datesKept_)) {
+          // A dry run names the output, as for every file it plans.
+          plan_.settled.push_back(
+              {batch.shownPaths[i], line_.dryRun ? FileOutcome::kWouldSkip : FileOutcome::kSkipped,
+               sys::FileSize(batch.files[i].systemPath), -1,
+               line_.dryRun ? output : TerminalText(kUpToDate)});
+          continue;
+        }
       }
       batch.rows.push_back(row);
     }
@@ -168,9 +157,11 @@ class Planner {
 
   const CommandLine& line_;
   const std::optional<ShardRequest>& shard_;
+  const bool datesKept_;
   std::string outputRoot_;
   std::optional<sys::FileIdentity> outputIdentity_;
   std::vector<std::string> shardKeys_;
+  std::size_t listed_ = 0;  // pictures listed in the folders so far
   BatchPlan plan_;
 };
 
@@ -182,8 +173,9 @@ std::int32_t BatchPlan::RowsToConvert() const {
   return rows;
 }
 
-BatchPlan MakePlan(const CommandLine& line, const std::optional<ShardRequest>& shard) {
-  return Planner(line, shard).Plan();
+BatchPlan MakePlan(const CommandLine& line, const std::optional<ShardRequest>& shard,
+                   bool datesKept) {
+  return Planner(line, shard, datesKept).Plan();
 }
 
 std::string OutputPathOf(const PlannedBatch& batch, std::int32_t row) {

@@ -19,6 +19,7 @@ enum class OptionId {
   kRecursive,
   kKeepMetadata,
   kKeepLarger,
+  kNewDates,
   kSettings,
   kSkipExisting,
   kDryRun,

@@ -22,6 +22,7 @@ struct JobSettings {
   std::int32_t maxWidth = 0;
   bool keepMetadata = false;  // the output carries the source's photo information
   bool keepLarger = false;    // a JPEG that would only grow is kept as it is
+  bool keepDates = false;     // each output gets its source's access and modification times
 
   bool operator==(const JobSettings&) const = default;
 };

@@ -147,6 +147,7 @@ std::optional<Text> EncodeJobFor(const JobEnvironment& environment, const JobSet
   job.maxWidth = settings.maxWidth;
   job.keepMetadata = settings.keepMetadata;
   job.keepLarger = settings.keepLarger;
+  job.keepDates = settings.keepDates;
   job.saveFolder = settings.saveFolder;
   job.resultBox = environment.inbox.id();
   job.sourcePath = source.path;

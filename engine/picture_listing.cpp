@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "engine/file_name_order.h"
 #include "platform/file.h"
@@ -27,29 +29,84 @@ std::string_view NameIn(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void SortNaturally(std::vector<FoundFile>& files) {
+// Pictures, and the folders of a tree, in the file manager's order (file_name_order.h).
+void SortInListingOrder(std::vector<FoundFile>& files) {
   SortByFileName(files, [](const FoundFile& file) {
     return FileNameSortKey(file.name, file.systemName);
   });
 }
 
-}  // namespace
+// One folder of a listing: as the program shows it and as the file system holds it
+// (both ending in "/"), and below the folder chosen ("" for that one itself).
+struct ListedFolder {
+  Text text;
+  std::string system;
+  std::string relative;
+};
 
-std::vector<ListedFile> ListPictures(std::string_view folder) {
-  const std::optional<std::string> systemFolder = SysPath(folder);
-  if (!systemFolder) return {};
-  std::vector<std::vector<FoundFile>> found = FindFiles(folder, kExtensions);
+// The folder's own pictures, in their groups, after those listed so far; with
+// subfolders, also the folders directly inside it, in the listing order.
+void AppendPictures(const ListedFolder& folder, std::vector<ListedFile>& listed,
+                    std::vector<FoundFile>* subfolders = nullptr) {
+  std::vector<std::vector<FoundFile>> found =
+      FindSystemFiles(folder.system, kExtensions, subfolders);
   std::array<std::vector<FoundFile>, kGroups> groups;
   for (std::size_t e = 0; e < found.size(); ++e) {
     auto& group = groups[GroupOf(e)];
     group.insert(group.end(), std::make_move_iterator(found[e].begin()),
                  std::make_move_iterator(found[e].end()));
   }
-  std::vector<ListedFile> listed;
   for (auto& group : groups) {
-    SortNaturally(group);
+    SortInListingOrder(group);
     for (FoundFile& file : group) {
-      listed.push_back({Text(folder) + file.name, *systemFolder + file.systemName});
+      listed.push_back({folder.text + file.name, folder.system + file.systemName, folder.relative});
+    }
+  }
+  if (subfolders != nullptr) SortInListingOrder(*subfolders);
+}
+
+bool IsHidden(const FoundFile& folder) { return folder.systemName.starts_with('.'); }
+
+}  // namespace
+
+std::vector<ListedFile> ListPictures(std::string_view folder) {
+  const std::optional<std::string> systemFolder = SysPath(folder);
+  if (!systemFolder) return {};
+  std::vector<ListedFile> listed;
+  AppendPictures({Text(folder), *systemFolder, {}}, listed);
+  return listed;
+}
+
+std::vector<ListedFile> ListPictureTree(std::string_view folder,
+                                        std::optional<sys::FileIdentity> skippedFolder) {
+  const std::optional<std::string> systemFolder = SysPath(folder);
+  if (!systemFolder) return {};
+  struct Pending {
+    ListedFolder folder;
+    sys::FileIdentity identity;
+  };
+  const std::optional<sys::FileIdentity> root = sys::Identity(*systemFolder);
+  if (!root) return {};
+  std::vector<ListedFile> listed;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  // Depth first, without recursion: a tree as deep as paths may be cannot run the
+  // stack out. The next folder to list is at the back.
+  std::vector<Pending> pending{{{Text(folder), *systemFolder, {}}, *root}};
+  std::vector<FoundFile> subfolders;
+  while (!pending.empty()) {
+    const Pending current = std::move(pending.back());
+    pending.pop_back();
+    if (!seen.emplace(current.identity.device, current.identity.inode).second) continue;
+    subfolders.clear();
+    AppendPictures(current.folder, listed, &subfolders);
+    for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) {
+      if (IsHidden(*sub)) continue;
+      ListedFolder next{current.folder.text + sub->name + "/",
+                        current.folder.system + sub->systemName + "/",
+                        current.folder.relative + sub->systemName + "/"};
+      const std::optional<sys::FileIdentity> identity = sys::Identity(next.system);
+      if (!identity || identity == skippedFolder) continue;
+      pending.push_back({std::move(next), *identity});
     }
   }
   return listed;

@@ -26,6 +26,7 @@ constexpr CheckBoxDefault kCheckBoxDefaults[] = {
     {kKeepAspectKey, kDefaultKeepAspect},
     {kKeepMetadataKey, kDefaultKeepMetadata},
     {kKeepLargerKey, kDefaultKeepLarger},
+    {kKeepDatesKey, kDefaultKeepDates},
 };
 
 Text DefaultText(std::string_view key) {
@@ -58,6 +59,7 @@ JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticke
   settings.maxWidth = TextToInt(text(kMaxWidthKey));
   settings.keepMetadata = ticked(kKeepMetadataKey);
   settings.keepLarger = ticked(kKeepLargerKey);
+  settings.keepDates = ticked(kKeepDatesKey);
   return settings;
 }
 

@@ -28,6 +28,9 @@ inline constexpr std::string_view kResizeKey = "选择框修改尺寸";
 inline constexpr std::string_view kKeepAspectKey = "选择框保持宽高比例";
 inline constexpr std::string_view kKeepMetadataKey = "选择框保留照片信息";
 inline constexpr std::string_view kKeepLargerKey = "选择框保留原图";
+inline constexpr std::string_view kKeepDatesKey = "选择框保留原图日期";
+// Not a job setting: whether choosing a folder lists the whole tree below it.
+inline constexpr std::string_view kIncludeSubfoldersKey = "选择框包含子文件夹";
 // Edit boxes.
 inline constexpr std::string_view kQualityKey = "编辑框图像质量";
 inline constexpr std::string_view kMaxWidthKey = "编辑框最大宽度";
@@ -46,6 +49,8 @@ inline constexpr bool kDefaultResize = false;
 inline constexpr bool kDefaultKeepAspect = true;
 inline constexpr bool kDefaultKeepMetadata = false;
 inline constexpr bool kDefaultKeepLarger = true;
+inline constexpr bool kDefaultKeepDates = true;
+inline constexpr bool kDefaultIncludeSubfolders = false;
 
 // A stored check box value, as the file gives it (without the blanks around it), ticks
 // the box unless it is "假".

@@ -1,7 +1,5 @@
 #include "imaging/tiff_reader.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "imaging/colour_transform.h"
 #include "imaging/embedded_profile.h"
 #include "imaging/orientation.h"
+#include "imaging/tiff_library.h"
 
 namespace bj::imaging {
 
@@ -56,40 +55,34 @@ int Map(thandle_t, void**, toff_t*) { return 0; }
 void Unmap(thandle_t, void*, toff_t) {}
 
 struct TiffCloser {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+  decltype(&::TIFFClose) close;
+  void operator()(TIFF* tiff) const { close(tiff); }
 };
-
-void SilenceLibrary() {
-  static const bool silenced = [] {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    return true;
-  }();
-  (void)silenced;
-}
 
 }  // namespace
 
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
   if (damaged != nullptr) *damaged = false;
-  SilenceLibrary();
+  const TiffLibrary* libtiff = Libtiff();
+  if (libtiff == nullptr) return std::nullopt;
   MemoryFile file{bytes};
   // "m": no memory mapping, so libtiff never writes into the caller's bytes.
   std::unique_ptr<TIFF, TiffCloser> tiff(
-      TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap));
+      libtiff->TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap),
+      TiffCloser{libtiff->TIFFClose});
   if (!tiff) return std::nullopt;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
+  if (libtiff->TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      libtiff->TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
     return std::nullopt;
   }
   char message[1024];
   std::uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+  libtiff->TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
   const auto rgbaBytes = RasterBytes(width, height, 4);
-  if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1 ||
-      TIFFIsCODECConfigured(compression) != 1) {
+  if (!rgbaBytes || libtiff->TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+      libtiff->TIFFIsCODECConfigured(compression) != 1) {
     return std::nullopt;
   }
 
@@ -101,8 +94,8 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
   if (!abgr) return std::nullopt;
   // The picture's layout and compression are ones libtiff reads, so a strip or tile
   // that does not read is cut short or corrupt.
-  if (TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT, 1) !=
-      1) {
+  if (libtiff->TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT,
+                                         1) != 1) {
     if (damaged != nullptr) *damaged = true;
     return std::nullopt;
   }

@@ -44,10 +44,15 @@ std::optional<Text> EncodeJob(const JobParameters& job) {
       IntToText(static_cast<std::int32_t>(job.resultBox)),  // the handle's 32 bits, signed
       job.sourcePath,
       IntToText(job.resultLock)};
-  if (job.keepMetadata || job.keepLarger || !job.targetName.empty()) {
+  if (job.keepMetadata || job.keepLarger || !job.targetName.empty() || job.keepDates) {
     fields.push_back(BoolText(job.keepMetadata));
     fields.push_back(BoolText(job.keepLarger));
     fields.push_back(job.targetName);
+  }
+  // An empty field means its default.
+  if (job.keepDates) {
+    fields.push_back(Text());
+    fields.push_back(BoolText(job.keepDates));
   }
   Text joined;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -77,6 +82,7 @@ std::optional<JobParameters> DecodeJob(std::string_view encoded) {
   if (pieces.size() > 10) job.keepMetadata = pieces[10] == kTrue;
   if (pieces.size() > 11) job.keepLarger = pieces[11] == kTrue;
   if (pieces.size() > 12) job.targetName = Text(pieces[12]);
+  if (pieces.size() > 14) job.keepDates = pieces[14] == kTrue;
   return job;
 }
 

@@ -28,6 +28,8 @@ struct JobParameters {
   bool keepMetadata = false;  // the output carries the source's photo information
   bool keepLarger = false;    // a JPEG that would only grow is kept as it is
   Text targetName;            // the output's name in saveFolder; empty: base name + ".jpg"
+  // Field 15 (field 14 travels empty with it when it is not needed).
+  bool keepDates = false;  // the output gets the source's access and modification times
 
   bool operator==(const JobParameters&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "platform/file.h"
+#include "platform/file_times.h"
 #include "platform/result_box_sender.h"
 #include "worker/job_rules.h"
 #include "worker/output_names.h"
@@ -40,11 +41,17 @@ std::optional<std::int32_t> ConvertRedrawn(const JobParameters& job, std::string
 
 Text RunJob(const JobParameters& job) {
   const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
-  const imaging::ConvertOptions options{job.keepMetadata, job.keepLarger};
+  // The dates are taken before anything reads the source, which may move its access
+  // time on.
+  const imaging::ConvertOptions options{
+      .keepMetadata = job.keepMetadata,
+      .keepLarger = job.keepLarger,
+      .targetTimes = job.keepDates ? FileTimesOf(job.sourcePath) : std::nullopt};
   std::optional<std::int32_t> code;
   if (job.resize) code = ConvertRedrawn(job, target, options);
   if (!code) code = ConvertForJob(job.sourcePath, target, job.quality, options);
-  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal;
+  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal ||
+                       *code == imaging::kConvertAlreadyAtQuality;
   return FormatResultLine(job.row, *code, written ? FileSize(target) : -1);
 }
 

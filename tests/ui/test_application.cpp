@@ -234,6 +234,8 @@ TEST_F(ApplicationTest, AGrownWindowGivesTheListTheRoomAndOpensAtThatSizeAgain) 
   const QRect preview = Geometry(toolkit(), names::kPreviewGroup);
   const QRect folderBox = Geometry(toolkit(), names::kPictureFolderBox);
   const QRect folderButton = Geometry(toolkit(), names::kSaveFolderButton);
+  const QRect subfoldersBox = Geometry(toolkit(), names::kIncludeSubfoldersCheckBox);
+  const QRect keepDatesBox = Geometry(toolkit(), names::kKeepDatesCheckBox);
   const QRect canvas = Geometry(toolkit(), names::kCanvas);
 
   constexpr int kWider = 120;
@@ -247,6 +249,10 @@ TEST_F(ApplicationTest, AGrownWindowGivesTheListTheRoomAndOpensAtThatSizeAgain) 
   EXPECT_EQ(Geometry(toolkit(), names::kPreviewGroup), preview);
   EXPECT_EQ(Geometry(toolkit(), names::kPictureFolderBox), folderBox.adjusted(0, 0, kWider, 0));
   EXPECT_EQ(Geometry(toolkit(), names::kSaveFolderButton), folderButton.translated(kWider, 0));
+  // The check boxes beside the folder boxes stay beside them.
+  EXPECT_EQ(Geometry(toolkit(), names::kIncludeSubfoldersCheckBox),
+            subfoldersBox.translated(kWider, 0));
+  EXPECT_EQ(Geometry(toolkit(), names::kKeepDatesCheckBox), keepDatesBox.translated(kWider, 0));
   // Still below what the window shows.
   EXPECT_EQ(Geometry(toolkit(), names::kCanvas), canvas.translated(0, kTaller));
   EXPECT_GE(Geometry(toolkit(), names::kCanvas).top(), form->height());

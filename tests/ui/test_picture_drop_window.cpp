@@ -84,6 +84,18 @@ TEST_F(PictureDropTest, ADroppedFolderIsListedAsIfChosen) {
   EXPECT_EQ(SaveBox(), output() + "/");
 }
 
+// With 包含子文件夹 ticked, a dropped folder is listed with its tree, as if chosen.
+TEST_F(PictureDropTest, WithSubfoldersTickedADroppedFolderListsItsTree) {
+  MakePictures(1, 35, 39);
+  std::filesystem::create_directory(pictures() + "/2024");
+  std::filesystem::copy_file(pictures() + "/1001.png", pictures() + "/2024/a.png");
+  Start();
+  Click(names::kIncludeSubfoldersCheckBox);
+  ASSERT_TRUE(DropUrls({FileUrl(pictures())}));
+  WaitForList();
+  EXPECT_EQ(ListedPaths(), (std::vector<Text>{"1001.png", "2024/a.png"}));
+}
+
 TEST_F(PictureDropTest, DroppedFilesOfOneFolderListJustThoseThatArePictures) {
   MakePictures(3, 35, 39);
   const std::string other = MakeOtherFolder();

@@ -101,29 +101,41 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"KeepMetadata", With([](JobParameters& j) { j.keepMetadata = true; })},
         RoundTripCase{"KeepLarger", With([](JobParameters& j) { j.keepLarger = true; })},
         RoundTripCase{"TargetName", With([](JobParameters& j) { j.targetName = "a_1.jpg"; })},
+        RoundTripCase{"KeepDates", With([](JobParameters& j) { j.keepDates = true; })},
         RoundTripCase{"EveryLaterField", With([](JobParameters& j) {
                         j.keepMetadata = true;
                         j.keepLarger = true;
-                        j.targetName = "照片_2.jpg";
+                        j.targetName = "2024/春节/照片_2.jpg";
+                        j.keepDates = true;
                       })}),
     CaseName<RoundTripCase>);
 
 TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
   const auto encoded = EncodeJob(With([](JobParameters& j) { j.resultBox = 0x80000001u; }));
   ASSERT_TRUE(encoded.has_value());
-  EXPECT_EQ(SplitText(TextOf(Base64Decode(*encoded)), "{|}")[7], "-2147483647");
+  const Text joined = TextOf(Base64Decode(*encoded));
+  EXPECT_EQ(SplitText(joined, "{|}")[7], "-2147483647");
 }
 
 // Fields after the tenth travel only when a job needs them: a job with their defaults
 // is the ten-field job an older worker reads the same way.
 TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
-  EXPECT_EQ(SplitText(TextOf(Base64Decode(EncodeJob(ExampleJob()).value())), "{|}").size(), 10u);
-  const auto fields = SplitText(
-      TextOf(Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value())),
-      "{|}");
+  const auto fieldsOf = [](const JobParameters& job) {
+    std::vector<Text> fields;
+    const Text text = TextOf(Base64Decode(EncodeJob(job).value()));
+    for (const std::string_view field : SplitText(text, "{|}")) fields.emplace_back(field);
+    return fields;
+  };
+  const std::vector<Text> ten = fieldsOf(ExampleJob());
+  EXPECT_EQ(ten.size(), 10u);
+  const auto fields = fieldsOf(With([](JobParameters& j) { j.keepLarger = true; }));
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
+  // The dates travel as field 15, with an empty field 14 before them.
+  std::vector<Text> dated = ten;
+  dated.insert(dated.end(), {"假", "假", "", "", "真"});
+  EXPECT_EQ(fieldsOf(With([](JobParameters& j) { j.keepDates = true; })), dated);
 }
 
 class UncarriableField : public ::testing::TestWithParam<Text> {};
@@ -198,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真{|}假{|}b_1.jpg{|}more",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false,
                           "b_1.jpg")},
+        DecodeCase{"DatesAfterAnyField14",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}假{|}{|}x{|}真{|}more",
+                   [] {
+                     JobParameters job = Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3);
+                     job.keepDates = true;
+                     return job;
+                   }()},
         DecodeCase{"ElevenFields", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false, "")},
         DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",

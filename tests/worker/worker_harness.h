@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +51,18 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-enum class Kind { kJpeg, kPng };
+enum class Kind { kJpeg, kPng, kTiff };
+
+// The quadrants as an LZW-compressed TIFF, which libtiff writes only to a file.
+inline std::vector<std::uint8_t> MakeTiff(int width, int height) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("batchjpeg-test-" + std::to_string(::getpid()) + ".tif"))
+                               .string();
+  std::vector<std::uint8_t> bytes;
+  if (picture_writers::WriteTiff(path, width, height)) bytes = ReadBytes(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 // Pictures in four coloured quadrants, made once per size: a 4000 x 3000 JPEG of flat
 // areas is small in bytes but takes the worker through a full-size decode.
@@ -58,10 +70,32 @@ inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height
   static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
   auto& bytes = made[{kind, width, height}];
   if (bytes.empty()) {
-    bytes = kind == Kind::kJpeg ? picture_writers::MakeJpeg(width, height, 3, 90)
-                                : picture_writers::MakePng(width, height, 3);
+    switch (kind) {
+      case Kind::kJpeg:
+        bytes = picture_writers::MakeJpeg(width, height, 3, 90);
+        break;
+      case Kind::kPng:
+        bytes = picture_writers::MakePng(width, height, 3);
+        break;
+      case Kind::kTiff:
+        bytes = MakeTiff(width, height);
+        break;
+    }
   }
   return bytes;
+}
+
+// A picture's file name in that kind's form.
+inline std::string PictureName(const std::string& stem, Kind kind) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return stem + ".jpg";
+    case Kind::kPng:
+      return stem + ".png";
+    case Kind::kTiff:
+      return stem + ".tif";
+  }
+  return stem;
 }
 
 // The result lines the main program would find in its result box.
