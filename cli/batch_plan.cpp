@@ -22,12 +22,21 @@ namespace {
 
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
-constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+// A PATH that is no folder and no picture the program reads, and one that is not there.
+constexpr std::string_view kNotReadable = "失败！原因：该文件格式不被支持";
+constexpr std::string_view kMissing = "失败！原因：文件不存在";
+// A folder given (with -r, its whole tree) that holds no picture the program reads.
+constexpr std::string_view kNoPictures = "失败！原因：没有找到图片";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
 }
 
 bool IsFolder(const std::string& path) {
@@ -69,7 +78,12 @@ class Planner {
     for (const std::string& path : line_.paths) {
       if (IsFolder(path)) {
         AddGivenFiles(givenFiles);
+        const std::size_t listedBefore = listed_;
         AddFolder(WithSlash(path), "", path);
+        if (listed_ == listedBefore && !folderRefused_) {
+          plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPictures)});
+        }
+        folderRefused_ = false;
       } else {
         givenFiles.push_back(path);
       }
@@ -85,6 +99,7 @@ class Planner {
     const Text text = ReadableFileName(folder);
     if (SysPath(text) != folder) {
       plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
+      folderRefused_ = true;
       return;
     }
     const std::string outputFolder = line_.inPlace ? folder : outputRoot_ + relative;
@@ -92,6 +107,7 @@ class Planner {
     batch.pictureFolder = text;
     batch.saveFolder = ReadableFileName(outputFolder);
     batch.files = engine::ListPictures(text);
+    listed_ += batch.files.size();
     const std::string shownFolder = WithSlash(shown);
     for (const engine::ListedFile& file : batch.files) {
       const std::string name = file.systemPath.substr(folder.size());
@@ -115,8 +131,10 @@ class Planner {
     for (const std::string& path : paths) {
       const bool listed = std::any_of(pictures.begin(), pictures.end(),
                                       [&](const auto& file) { return file.systemPath == path; });
-      if (!listed)
-        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPicture)});
+      if (!listed) {
+        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1,
+                                 TerminalText(Exists(path) ? kNotReadable : kMissing)});
+      }
     }
     paths.clear();
     std::size_t first = 0;
@@ -171,6 +189,8 @@ class Planner {
   std::string outputRoot_;
   std::optional<sys::FileIdentity> outputIdentity_;
   std::vector<std::string> shardKeys_;
+  std::size_t listed_ = 0;      // pictures found in the folders so far
+  bool folderRefused_ = false;  // a folder of the PATH being planned was said to be refused
   BatchPlan plan_;
 };
 

@@ -28,7 +28,8 @@ struct PlannedBatch {
 
 struct BatchPlan {
   std::vector<PlannedBatch> batches;
-  // Lines known before the batch: a PATH that is neither a folder nor a picture, a
+  // Lines known before the batch: a PATH that is neither a folder nor a picture the
+  // program reads (or is not there), a folder given whose pictures are none, a
   // folder whose name the program cannot hold, and with --skip-existing the pictures
   // whose output is already up to date.
   std::vector<FileReport> settled;

@@ -1,6 +1,8 @@
 // Which files of a picture folder the list shows, and in what order: the JPEG files
-// (.jpg, .jpeg, .jpe and .jfif, in any letter case), then the PNG files, each group in
-// natural name order as a file manager shows it (IMG_2 before IMG_10).
+// (.jpg, .jpeg, .jpe and .jfif, in any letter case), then the PNG files, then the other
+// pictures the readers know: HEIF (.heic, .heif, .hif), AVIF, WebP, TIFF (.tif, .tiff),
+// BMP and GIF; each group in natural name order as a file manager shows it (IMG_2
+// before IMG_10).
 #pragma once
 
 #include <span>

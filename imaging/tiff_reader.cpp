@@ -68,30 +68,49 @@ void SilenceLibrary() {
   (void)silenced;
 }
 
-}  // namespace
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
-std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
-  if (damaged != nullptr) *damaged = false;
+// The first image of the bytes (which `file` reads, and which must outlive it), when it
+// has a size the program holds and a layout and compression libtiff reads.
+TiffHandle OpenImage(MemoryFile& file, std::uint32_t& width, std::uint32_t& height) {
   SilenceLibrary();
-  MemoryFile file{bytes};
   // "m": no memory mapping, so libtiff never writes into the caller's bytes.
-  std::unique_ptr<TIFF, TiffCloser> tiff(
-      TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap));
-  if (!tiff) return std::nullopt;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  TiffHandle tiff(TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap));
+  if (!tiff) return nullptr;
   if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
       TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
-    return std::nullopt;
+    return nullptr;
   }
   char message[1024];
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-  const auto rgbaBytes = RasterBytes(width, height, 4);
-  if (!rgbaBytes || TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+  if (!RasterBytes(width, height, 4) || TIFFRGBAImageOK(tiff.get(), message) != 1 ||
       TIFFIsCODECConfigured(compression) != 1) {
-    return std::nullopt;
+    return nullptr;
   }
+  return tiff;
+}
+
+}  // namespace
+
+std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes) {
+  MemoryFile file{bytes};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const TiffHandle tiff = OpenImage(file, width, height);
+  if (!tiff) return std::nullopt;
+  return UprightSize({static_cast<int>(width), static_cast<int>(height)},
+                     TiffOrientation(tiff.get()));
+}
+
+std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
+  if (damaged != nullptr) *damaged = false;
+  MemoryFile file{bytes};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  TiffHandle tiff = OpenImage(file, width, height);
+  if (!tiff) return std::nullopt;
+  const auto rgbaBytes = RasterBytes(width, height, 4);
 
   // Left uninitialised: a hostile header that claims a huge picture then costs no more
   // than the few rows libtiff manages to read before it gives up. Reading stops at the
