@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +23,7 @@
 
 #include "platform/process.h"
 #include "platform/result_box_listener.h"
-#include "tests/imaging/picture_writers.h"
+#include "tests/imaging/heif_webp_writers.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
@@ -50,16 +51,48 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-enum class Kind { kJpeg, kPng };
+enum class Kind { kJpeg, kPng, kTiff, kGif, kBmp, kHeic, kWebp };
+
+// The file name extension each kind is listed by.
+inline std::string ExtensionOf(Kind kind) {
+  switch (kind) {
+    case Kind::kJpeg: return ".jpg";
+    case Kind::kPng: return ".png";
+    case Kind::kTiff: return ".tif";
+    case Kind::kGif: return ".gif";
+    case Kind::kBmp: return ".bmp";
+    case Kind::kHeic: return ".heic";
+    case Kind::kWebp: return ".webp";
+  }
+  return "";
+}
+
+inline std::vector<std::uint8_t> MakeTiffBytes(int width, int height) {
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("bj-worker-" + std::to_string(::getpid()) + ".tif");
+  picture_writers::WriteTiff(path, width, height);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 // Pictures in four coloured quadrants, made once per size: a 4000 x 3000 JPEG of flat
 // areas is small in bytes but takes the worker through a full-size decode.
 inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height) {
+  using namespace picture_writers;
   static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
   auto& bytes = made[{kind, width, height}];
   if (bytes.empty()) {
-    bytes = kind == Kind::kJpeg ? picture_writers::MakeJpeg(width, height, 3, 90)
-                                : picture_writers::MakePng(width, height, 3);
+    switch (kind) {
+      case Kind::kJpeg: bytes = MakeJpeg(width, height, 3, 90); break;
+      case Kind::kPng: bytes = MakePng(width, height, 3); break;
+      case Kind::kTiff: bytes = MakeTiffBytes(width, height); break;
+      case Kind::kGif: bytes = MakeGif(Quadrants(width, height)); break;
+      case Kind::kBmp: bytes = MakeBmp(Quadrants(width, height), {8}); break;
+      case Kind::kHeic: bytes = MakeHeif(width, height); break;
+      case Kind::kWebp: bytes = MakeWebp(width, height); break;
+    }
   }
   return bytes;
 }
