@@ -208,8 +208,12 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
 // sign of missing or corrupt data ends the conversion.
 std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keepMetadata,
                             JpegOutput& output) {
-  const auto reader = JpegRowReader::Open(source, true);
-  if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+  bool tooLarge = false;
+  const auto reader = JpegRowReader::Open(source, true, &tooLarge);
+  if (!reader) {
+    if (source.readFailed()) return kConvertUnreadable;
+    return tooLarge ? kConvertTooLarge : kConvertUnsupported;
+  }
   // The encoder's second pass keeps about as much as the colour raster would take.
   if (!Encodable(reader->width(), reader->height())) return kConvertTooLarge;
   if (!PlausibleJpegSize(*reader, source.size())) return kConvertUnsupported;

@@ -20,9 +20,8 @@ namespace bj::imaging {
 namespace {
 
 // libheif decodes the tiles of a grid (an iPhone photo is 48 of them) on threads of its
-// own. A batch already runs one worker per processor, so the tiles are decoded on the
-// worker's own thread: measured with two workers on two processors, a batch of 12
-// megapixel iPhone-like pictures was faster so than with libheif's threads.
+// own. A batch already runs one worker per processor, so a worker decodes its tiles on
+// its own thread rather than adding libheif's threads to every worker's.
 constexpr int kDecodingThreads = 0;
 
 // The functions of libheif the reader calls, bound when the first file needs them.

@@ -377,9 +377,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PcxOneBitPerPixel",
                     [] { return MakePcx(Pattern(kWidth, kHeight, 2), "mono"); }},
         FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }},
-        FailureCase{"JpegClaimingHugeSize", MakeJpegClaimingHugeSize},
         FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// --- Pictures claiming more pixels than the program holds -----------------------------
+
+// An RLE8 BMP of 163 bytes claiming 9 x 2,097,158 pixels: more rows than a JPEG can hold.
+Bytes MakeRleBmpClaimingHugeHeight() {
+  Bytes bmp = MakeBmp(Quadrants(9, 4), {8, 1});
+  Set32(bmp, 22, 2097158);
+  return bmp;
+}
+
+class ConvertTooLargeTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConvertTooLargeTest, SaysSoAndKeepsTarget) {
+  const std::string source = Write("source.jpg", GetParam().make());
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertTooLarge);
+  EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConvertTooLargeTest,
+                         ::testing::Values(FailureCase{"JpegClaiming20000x20000", MakeJpegClaimingHugeSize},
+                                           FailureCase{"RleBmpClaiming2097158Rows",
+                                                       MakeRleBmpClaimingHugeHeight}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // --- Damaged sources: nothing written ------------------------------------------------
 
