@@ -62,7 +62,7 @@ TEST(FormatResultLine, SuccessMessageBytes) {
 }
 
 TEST(ErrorMessage, UnknownCodes) {
-  for (std::int32_t code : {-5, -12, 1, 2, 2147483647, -2147483647 - 1}) {
+  for (std::int32_t code : {-5, -13, 1, 2, 2147483647, -2147483647 - 1}) {
     EXPECT_EQ(ErrorMessage(code), "未知错误") << code;
   }
 }
