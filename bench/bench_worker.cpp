@@ -2,9 +2,15 @@
 // program starts it and delivering its line to a listening result box, against
 // libjpeg-turbo's cjpeg converting the same pixels (from PPM, which cjpeg reads), each
 // a fresh process. Both run alternately in one run; the verdict is the ratio of their
-// total times.
+// total times. Given the worker of an earlier build (kept aside before a change), it
+// runs in turn with them on the same job, and its time is the second baseline: a change
+// of the worker's build may cost at most 15% of its fixed cost.
 //
-// usage: bench_worker [cjpeg path] [rounds]
+// The libraries the program opens only when a file needs one (libtiff, giflib, ...)
+// cost nothing to this PNG; what each costs the file that needs it is timed apart:
+// bench_open_library opening it, against the same program opening nothing.
+//
+// usage: bench_worker [cjpeg path] [rounds] [earlier worker]
 #include <png.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +83,14 @@ struct Times {
   double cpu = 0;
 };
 
+// One program with its arguments, timed over every round.
+struct TimedRun {
+  std::string program;
+  std::vector<bj::Text> arguments;
+  std::vector<std::string> environment;
+  Times total;
+};
+
 // One run of the program, wall-clock and processor time; false when it failed.
 bool TimeRun(const std::string& program, const std::vector<bj::Text>& arguments, Times& total,
              const std::vector<std::string>& environment = {}) {
@@ -93,7 +108,7 @@ bool TimeRun(const std::string& program, const std::vector<bj::Text>& arguments,
 int main(int argc, char** argv) {
   const std::string cjpeg = argc > 1 ? argv[1] : "/usr/bin/cjpeg";
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 200;
-  const std::string worker = BATCHJPEG_BINARY_DIR "/worker/Vashtorin";
+  const std::string earlierWorker = argc > 3 ? argv[3] : "";
 
   std::string base = (std::filesystem::temp_directory_path() / "bj-bench-XXXXXX").string();
   if (::mkdtemp(base.data()) == nullptr) return 1;
@@ -115,40 +130,75 @@ int main(int argc, char** argv) {
   job.sourcePath = base + "/tiny.png";
   job.resultLock = kLock;
   const std::vector<bj::Text> workerArguments{bj::worker::EncodeJob(job).value_or("")};
-  const std::vector<bj::Text> cjpegArguments{
-      "-quality", "60", "-optimize", "-outfile", base + "/cjpeg.jpg", base + "/tiny.ppm"};
-
   // The worker runs with what the main program adds to its environment.
   const std::vector<std::string> workerEnvironment =
       bj::worker::WorkerEnvironment(std::getenv("GLIBC_TUNABLES"));
-  Times workerTotal;
-  Times cjpegTotal;
+
+  enum { kWorker, kCjpeg, kEarlierWorker, kOpenNothing };
+  std::vector<TimedRun> runs{
+      {BATCHJPEG_BINARY_DIR "/worker/Vashtorin", workerArguments, workerEnvironment, {}},
+      {cjpeg,
+       {"-quality", "60", "-optimize", "-outfile", base + "/cjpeg.jpg", base + "/tiny.ppm"},
+       {},
+       {}},
+      {earlierWorker, workerArguments, workerEnvironment, {}},
+      {BATCHJPEG_BINARY_DIR "/bench/bench_open_library", {}, {}, {}}};
+  std::istringstream opened(BATCHJPEG_OPENED_LIBRARIES);
+  for (std::string soname; opened >> soname;) {
+    runs.push_back({BATCHJPEG_BINARY_DIR "/bench/bench_open_library", {soname}, {}, {}});
+  }
   for (int i = 0; i < rounds; ++i) {
-    // Alternate which goes first so neither always finds the caches warmer.
-    const bool workerFirst = i % 2 == 0;
-    const bool ran = workerFirst
-                         ? TimeRun(worker, workerArguments, workerTotal, workerEnvironment) &&
-                               TimeRun(cjpeg, cjpegArguments, cjpegTotal)
-                         : TimeRun(cjpeg, cjpegArguments, cjpegTotal) &&
-                               TimeRun(worker, workerArguments, workerTotal, workerEnvironment);
-    if (!ran) {
-      std::fprintf(stderr, "a run failed (worker %s, cjpeg %s)\n", worker.c_str(), cjpeg.c_str());
-      return 1;
+    // Take turns at going first so none always finds the caches warmer.
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      TimedRun& run = runs[(i + k) % runs.size()];
+      if (run.program.empty()) continue;  // no earlier worker given
+      if (!TimeRun(run.program, run.arguments, run.total, run.environment)) {
+        std::fprintf(stderr, "a run of %s failed\n", run.program.c_str());
+        return 1;
+      }
     }
   }
   started.listener.reset();
   loop.Stop();
   std::filesystem::remove_all(base);
 
-  const double ratio = workerTotal.wall / cjpegTotal.wall;
-  const bool pass = ratio <= 2.0 && delivered == rounds;
+  const auto perRun = [&](const TimedRun& run) { return run.total.wall / rounds * 1000; };
+  const auto cpuPerRun = [&](const TimedRun& run) { return run.total.cpu / rounds * 1000; };
+  const TimedRun& worker = runs[kWorker];
+  const TimedRun& cjpegRun = runs[kCjpeg];
+  const int expectedLines = earlierWorker.empty() ? rounds : 2 * rounds;
+  const double ratio = worker.total.wall / cjpegRun.total.wall;
+  bool pass = ratio <= 2.0 && delivered == expectedLines;
   std::printf(
-      "worker (64x64 PNG -> JPEG, line delivered %d/%d): %.3f ms per run, %.3f ms processor\n",
-      delivered, rounds, workerTotal.wall / rounds * 1000, workerTotal.cpu / rounds * 1000);
+      "worker (64x64 PNG -> JPEG, lines delivered %d/%d): %.3f ms per run, %.3f ms processor\n",
+      delivered, expectedLines, perRun(worker), cpuPerRun(worker));
   std::printf(
       "cjpeg  (same pixels from PPM):                    %.3f ms per run, %.3f ms processor\n",
-      cjpegTotal.wall / rounds * 1000, cjpegTotal.cpu / rounds * 1000);
-  std::printf("processor-time ratio worker / cjpeg: %.2f\n", workerTotal.cpu / cjpegTotal.cpu);
-  std::printf("ratio worker / cjpeg: %.2f (limit 2.00) %s\n", ratio, pass ? "PASS" : "FAIL");
+      perRun(cjpegRun), cpuPerRun(cjpegRun));
+  std::printf("processor-time ratio worker / cjpeg: %.2f\n",
+              worker.total.cpu / cjpegRun.total.cpu);
+  std::printf("ratio worker / cjpeg: %.2f (limit 2.00)\n", ratio);
+  if (!earlierWorker.empty()) {
+    const TimedRun& earlier = runs[kEarlierWorker];
+    const double earlierRatio = worker.total.wall / earlier.total.wall;
+    pass = pass && earlierRatio <= 1.15;
+    std::printf(
+        "earlier worker (same job):                        %.3f ms per run, %.3f ms processor\n",
+        perRun(earlier), cpuPerRun(earlier));
+    std::printf("processor-time ratio worker / earlier worker: %.2f\n",
+                worker.total.cpu / earlier.total.cpu);
+    std::printf("ratio worker / earlier worker: %.2f (limit 1.15)\n", earlierRatio);
+  }
+  // What opening a library adds to a file that needs it, beyond a program that opens
+  // nothing, and that as a share of the worker's whole fixed cost.
+  const TimedRun& nothing = runs[kOpenNothing];
+  for (std::size_t k = kOpenNothing + 1; k < runs.size(); ++k) {
+    const double added = perRun(runs[k]) - perRun(nothing);
+    const double addedCpu = cpuPerRun(runs[k]) - cpuPerRun(nothing);
+    std::printf("%-16s opened on first use: +%.3f ms (+%.3f ms processor), %.2f of the worker's "
+                "fixed cost\n",
+                runs[k].arguments[0].c_str(), added, addedCpu, added / perRun(worker));
+  }
+  std::printf("%s\n", pass ? "PASS" : "FAIL");
   return pass ? 0 : 2;
 }

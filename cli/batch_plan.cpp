@@ -1,6 +1,7 @@
 #include "cli/batch_plan.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -22,11 +23,9 @@ namespace {
 
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
-// A PATH that is no folder and no picture the program reads, and one that is not there.
-constexpr std::string_view kNotReadable = "失败！原因：该文件格式不被支持";
+// A PATH that is neither a folder nor a picture of a format the program reads.
+constexpr std::string_view kNoPicture = "失败！原因：该文件格式不被支持";
 constexpr std::string_view kMissing = "失败！原因：文件不存在";
-// A folder given (with -r, its whole tree) that holds no picture the program reads.
-constexpr std::string_view kNoPictures = "失败！原因：没有找到图片";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 
 std::string WithSlash(std::string folder) {
@@ -34,14 +33,15 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Nothing is there, or only a link that leads nowhere.
+bool IsMissing(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // The folders directly inside folder (links to folders are not followed, as find does
@@ -80,10 +80,7 @@ class Planner {
         AddGivenFiles(givenFiles);
         const std::size_t listedBefore = listed_;
         AddFolder(WithSlash(path), "", path);
-        if (listed_ == listedBefore && !folderRefused_) {
-          plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPictures)});
-        }
-        folderRefused_ = false;
+        if (listed_ == listedBefore) plan_.foldersWithoutPictures.push_back(path);
       } else {
         givenFiles.push_back(path);
       }
@@ -99,7 +96,6 @@ class Planner {
     const Text text = ReadableFileName(folder);
     if (SysPath(text) != folder) {
       plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
-      folderRefused_ = true;
       return;
     }
     const std::string outputFolder = line_.inPlace ? folder : outputRoot_ + relative;
@@ -133,7 +129,7 @@ class Planner {
                                       [&](const auto& file) { return file.systemPath == path; });
       if (!listed) {
         plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1,
-                                 TerminalText(Exists(path) ? kNotReadable : kMissing)});
+                                 TerminalText(IsMissing(path) ? kMissing : kNoPicture)});
       }
     }
     paths.clear();
@@ -171,12 +167,16 @@ class Planner {
     for (std::size_t i = 0; i < batch.files.size(); ++i) {
       const auto row = static_cast<std::int32_t>(i + 1);
       if (shard_ && !InShard(shardKeys_[i], *shard_)) continue;
-      if (line_.skipExisting &&
-          OutputIsNewer(batch.files[i].systemPath, targets.For(row, outputFolder).Path())) {
-        plan_.settled.push_back({batch.shownPaths[i], FileOutcome::kSkipped,
-                                 sys::FileSize(batch.files[i].systemPath), -1,
-                                 TerminalText(kUpToDate)});
-        continue;
+      if (line_.skipExisting) {
+        const std::string output = targets.For(row, outputFolder).Path();
+        if (OutputIsNewer(batch.files[i].systemPath, output)) {
+          // A dry run names the output, as for every file it plans.
+          plan_.settled.push_back(
+              {batch.shownPaths[i], line_.dryRun ? FileOutcome::kWouldSkip : FileOutcome::kSkipped,
+               sys::FileSize(batch.files[i].systemPath), -1,
+               line_.dryRun ? output : TerminalText(kUpToDate)});
+          continue;
+        }
       }
       batch.rows.push_back(row);
     }
@@ -189,8 +189,7 @@ class Planner {
   std::string outputRoot_;
   std::optional<sys::FileIdentity> outputIdentity_;
   std::vector<std::string> shardKeys_;
-  std::size_t listed_ = 0;      // pictures found in the folders so far
-  bool folderRefused_ = false;  // a folder of the PATH being planned was said to be refused
+  std::size_t listed_ = 0;  // pictures listed in the folders so far
   BatchPlan plan_;
 };
 

@@ -98,3 +98,40 @@ function(batchjpeg_embed target)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# batchjpeg_open_on_first_use(<target> <imported library> <macro>): <target> opens the
+# system library itself when a file first needs it (platform/shared_library.h) instead
+# of linking it, so the dynamic loader does not load it into every worker at start.
+# <target> gets the library's headers and its versioned name (soname) as the text macro
+# <macro>; the Debian package then depends on the package that holds the library,
+# which dpkg-shlibdeps cannot see in a program that does not link it.
+function(batchjpeg_open_on_first_use target library macro)
+  foreach(property IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION INTERFACE_LINK_LIBRARIES)
+    get_target_property(file ${library} ${property})
+    if(file)
+      list(GET file 0 file)
+      break()
+    endif()
+  endforeach()
+  if(NOT file OR NOT IS_ABSOLUTE "${file}")
+    message(FATAL_ERROR "No library file found for ${library}")
+  endif()
+  file(REAL_PATH "${file}" file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${file}" OUTPUT_VARIABLE headers
+    COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT headers MATCHES "SONAME +([^\n]+)")
+    message(FATAL_ERROR "${file} has no soname")
+  endif()
+  set(soname ${CMAKE_MATCH_1})
+  target_compile_definitions(${target} PRIVATE ${macro}="${soname}")
+  # The benchmark of the worker's fixed cost times the opening of each.
+  set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARIES ${soname})
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+  # "libtiff6:amd64: /usr/lib/x86_64-linux-gnu/libtiff.so.6.0.0"; nothing off Debian.
+  execute_process(COMMAND dpkg-query --search "${file}" OUTPUT_VARIABLE owner
+    ERROR_QUIET RESULT_VARIABLE status)
+  if(status EQUAL 0 AND owner MATCHES "^([^:, ]+)")
+    set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARY_PACKAGES ${CMAKE_MATCH_1})
+  endif()
+endfunction()

@@ -15,6 +15,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese interface needs a CJK font to be legible at all.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+# The Chinese interface needs a CJK font to be legible at all; the libraries the program
+# opens only when a file needs one are not linked, so dpkg-shlibdeps cannot name them.
+get_property(opened_library_packages GLOBAL PROPERTY BATCHJPEG_OPENED_LIBRARY_PACKAGES)
+list(JOIN opened_library_packages ", " opened_library_packages)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, ${opened_library_packages}")
 include(CPack)

@@ -1,9 +1,9 @@
 #include "imaging/embedded_profile.h"
 
-#include <tiffio.h>
-
 #include <cstdint>
 #include <new>
+
+#include "imaging/tiff_library.h"
 
 namespace bj::imaging {
 
@@ -33,7 +33,10 @@ Bytes PngIccProfile(png_const_structrp png, png_inforp info) {
 Bytes TiffIccProfile(TIFF* tiff) {
   std::uint32_t size = 0;
   void* profile = nullptr;
-  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) != 1) return {};
+  const TiffLibrary* libtiff = Libtiff();
+  if (libtiff == nullptr || libtiff->TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) != 1) {
+    return {};
+  }
   return Copy(profile, size);
 }
 

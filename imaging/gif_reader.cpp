@@ -1,12 +1,12 @@
 #include "imaging/gif_reader.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "imaging/gif_library.h"
 
 namespace bj::imaging {
 
@@ -28,29 +28,30 @@ int ReadGif(GifFileType* gif, GifByteType* out, int length) {
 }
 
 struct GifCloser {
+  decltype(&::DGifCloseFile) close;
   void operator()(GifFileType* gif) const {
     int error = 0;
-    DGifCloseFile(gif, &error);
+    close(gif, &error);
   }
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
 // Skips the extensions before the first image, keeping the transparent colour index
 // of a graphic control extension; -1 when there is none.
-bool ReadUpToImage(GifFileType* gif, int& transparentIndex) {
+bool ReadUpToImage(const GifLibrary& giflib, GifFileType* gif, int& transparentIndex) {
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
-    if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) != GIF_ERROR;
+    if (giflib.DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+    if (type == IMAGE_DESC_RECORD_TYPE) return giflib.DGifGetImageDesc(gif) != GIF_ERROR;
     if (type != EXTENSION_RECORD_TYPE) return false;  // the end, before any image
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (giflib.DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
       transparentIndex = (block[1] & 0x01) != 0 ? block[4] : -1;
     }
     while (block != nullptr) {
-      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+      if (giflib.DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
     }
   }
 }
@@ -59,12 +60,15 @@ bool ReadUpToImage(GifFileType* gif, int& transparentIndex) {
 
 std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes) {
   try {
+    const GifLibrary* library = Giflib();
+    if (library == nullptr) return std::nullopt;
+    const GifLibrary& giflib = *library;
     Source source{bytes.data(), bytes.size(), 0};
     int error = 0;
-    GifHandle gif(DGifOpen(&source, ReadGif, &error));
+    GifHandle gif(giflib.DGifOpen(&source, ReadGif, &error), GifCloser{giflib.DGifCloseFile});
     if (!gif) return std::nullopt;
     int transparentIndex = -1;
-    if (!ReadUpToImage(gif.get(), transparentIndex)) return std::nullopt;
+    if (!ReadUpToImage(giflib, gif.get(), transparentIndex)) return std::nullopt;
 
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
@@ -93,7 +97,8 @@ std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes) {
     for (int pass = 0; pass < passes; ++pass) {
       const int step = frame.Interlace ? steps[pass] : 1;
       for (int row = frame.Interlace ? starts[pass] : 0; row < frame.Height; row += step) {
-        if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) return std::nullopt;
+        if (giflib.DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
+          return std::nullopt;
         const int y = frame.Top + row;
         if (y >= height) continue;
         std::uint8_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * width * 4;

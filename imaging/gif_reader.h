@@ -1,4 +1,5 @@
-// GIF decoding through giflib: the first frame on the logical screen.
+// GIF decoding through giflib (opened with the first GIF, imaging/gif_library.h): the
+// first frame on the logical screen.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,8 @@
 namespace bj::imaging {
 
 // RGB (3 channels), or RGBA (4) when the frame has transparent pixels or leaves part
-// of the screen uncovered (alpha 0 there). Empty on any failure.
+// of the screen uncovered (alpha 0 there). Empty on any failure, giflib
+// missing among them.
 std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

@@ -1,12 +1,12 @@
 #include "imaging/orientation.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "imaging/tiff_library.h"
 
 namespace bj::imaging {
 
@@ -162,8 +162,12 @@ PictureSize UprightSize(PictureSize stored, Orientation orientation) {
 }
 
 Orientation TiffOrientation(TIFF* tiff) {
+  const TiffLibrary* libtiff = Libtiff();
   std::uint16_t value = 1;
-  if (TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &value) != 1) return Orientation::kUpright;
+  if (libtiff == nullptr ||
+      libtiff->TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &value) != 1) {
+    return Orientation::kUpright;
+  }
   return OrientationFromTag(value);
 }
 

@@ -1,7 +1,5 @@
 #include "imaging/tiff_reader.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "imaging/colour_transform.h"
 #include "imaging/embedded_profile.h"
 #include "imaging/orientation.h"
+#include "imaging/tiff_library.h"
 
 namespace bj::imaging {
 
@@ -56,37 +55,29 @@ int Map(thandle_t, void**, toff_t*) { return 0; }
 void Unmap(thandle_t, void*, toff_t) {}
 
 struct TiffCloser {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+  decltype(&::TIFFClose) close;
+  void operator()(TIFF* tiff) const { close(tiff); }
 };
-
-void SilenceLibrary() {
-  static const bool silenced = [] {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    return true;
-  }();
-  (void)silenced;
-}
 
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 // The first image of the bytes (which `file` reads, and which must outlive it), when it
 // has a size the program holds and a layout and compression libtiff reads.
-TiffHandle OpenImage(MemoryFile& file, std::uint32_t& width, std::uint32_t& height) {
-  SilenceLibrary();
+TiffHandle OpenImage(const TiffLibrary& libtiff, MemoryFile& file, std::uint32_t& width,
+                     std::uint32_t& height) {
   // "m": no memory mapping, so libtiff never writes into the caller's bytes.
-  TiffHandle tiff(TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap));
-  if (!tiff) return nullptr;
-  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
-    return nullptr;
-  }
+  TiffHandle tiff(
+      libtiff.TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap),
+      TiffCloser{libtiff.TIFFClose});
+  if (!tiff) return tiff;
   char message[1024];
   std::uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-  if (!RasterBytes(width, height, 4) || TIFFRGBAImageOK(tiff.get(), message) != 1 ||
-      TIFFIsCODECConfigured(compression) != 1) {
-    return nullptr;
+  if (libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 ||
+      libtiff.TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression) != 1 ||
+      !RasterBytes(width, height, 4) || libtiff.TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+      libtiff.TIFFIsCODECConfigured(compression) != 1) {
+    tiff.reset();
   }
   return tiff;
 }
@@ -94,10 +85,12 @@ TiffHandle OpenImage(MemoryFile& file, std::uint32_t& width, std::uint32_t& heig
 }  // namespace
 
 std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes) {
+  const TiffLibrary* libtiff = Libtiff();
+  if (libtiff == nullptr) return std::nullopt;
   MemoryFile file{bytes};
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  const TiffHandle tiff = OpenImage(file, width, height);
+  const TiffHandle tiff = OpenImage(*libtiff, file, width, height);
   if (!tiff) return std::nullopt;
   return UprightSize({static_cast<int>(width), static_cast<int>(height)},
                      TiffOrientation(tiff.get()));
@@ -105,10 +98,12 @@ std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes) {
 
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
   if (damaged != nullptr) *damaged = false;
+  const TiffLibrary* libtiff = Libtiff();
+  if (libtiff == nullptr) return std::nullopt;
   MemoryFile file{bytes};
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  TiffHandle tiff = OpenImage(file, width, height);
+  TiffHandle tiff = OpenImage(*libtiff, file, width, height);
   if (!tiff) return std::nullopt;
   const auto rgbaBytes = RasterBytes(width, height, 4);
 
@@ -120,8 +115,8 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
   if (!abgr) return std::nullopt;
   // The picture's layout and compression are ones libtiff reads, so a strip or tile
   // that does not read is cut short or corrupt.
-  if (TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT, 1) !=
-      1) {
+  if (libtiff->TIFFReadRGBAImageOriented(tiff.get(), width, height, abgr.get(), ORIENTATION_TOPLEFT,
+                                         1) != 1) {
     if (damaged != nullptr) *damaged = true;
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
-// TIFF decoding through libtiff, from memory. libtiff never prints: its error and
-// warning handlers are removed before the first file is opened.
+// TIFF decoding through libtiff, from memory. libtiff is opened with the first TIFF
+// (imaging/tiff_library.h) and never prints: its error and warning handlers are removed
+// before the first file is opened.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace bj::imaging {
 // RGB (3 channels) of the first image, whatever its layout or compression libtiff
 // reads, as a viewer shows it: turned upright by its orientation tag, an RGB image's
 // colours converted to sRGB through its ICC profile, transparency blended onto white.
-// Empty when libtiff cannot open the bytes, the image lacks a
+// Empty when libtiff is not installed, cannot open the bytes, the image lacks a
 // width or length, its layout or compression is one libtiff does not read, or any
 // strip or tile of it cannot be read; `damaged`, when given, tells the last case: a
 // file cut short or corrupt.

@@ -26,7 +26,8 @@ packages=("$scratch"/package/batchjpeg_*.deb)
 package=${packages[0]}
 
 depends=$(dpkg-deb --field "$package" Depends)
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei; do
+# libtiff and giflib, which the program opens only when a file needs them, as well.
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei libtiff6 libgif7; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done
@@ -60,6 +61,29 @@ until [ -x "$worker" ]; do
   sleep 0.05
 done
 "$worker" || fail "the worker that the installed program wrote out does not run"
+
+# The worker takes the system's shared picture libraries, so that their security
+# updates reach it: libjpeg among those the dynamic loader brings, each from a package
+# the package depends on; the decoders only some files need are not among them.
+needed_libraries=$(readelf --dynamic "$worker" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+grep -q '^libjpeg\.so\.' <<<"$needed_libraries" ||
+  fail "the worker does not load the system's libjpeg: $needed_libraries"
+for soname in $needed_libraries; do
+  case $soname in
+  libtiff.* | libgif.* | libheif.* | libwebp.*)
+    fail "the worker loads $soname at start, which only some files need" ;;
+  esac
+  # "libjpeg.so.62 => /lib/.../libjpeg.so.62 (...)", or the loader by its path.
+  path=$(ldd "$worker" | awk -v name="$soname" '
+    $1 == name && $2 == "=>" { print $3; exit }
+    substr($1, length($1) - length(name)) == "/" name { print $1; exit }')
+  [ -n "$path" ] || fail "the worker needs $soname, which this system lacks"
+  owner=$({ dpkg-query --search "$path" || dpkg-query --search "$(realpath "$path")"; } \
+    2>/dev/null | head -n1 | cut -d: -f1)
+  [ -n "$owner" ] || fail "no package holds $path, which the worker needs"
+  [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+    fail "the worker needs $soname from $owner, which the package does not depend on: $depends"
+done
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?

@@ -53,26 +53,13 @@ inline std::vector<std::string> Listing(const std::string& folder) {
 
 enum class Kind { kJpeg, kPng, kTiff, kGif, kBmp, kHeic, kWebp };
 
-// The file name extension each kind is listed by.
-inline std::string ExtensionOf(Kind kind) {
-  switch (kind) {
-    case Kind::kJpeg: return ".jpg";
-    case Kind::kPng: return ".png";
-    case Kind::kTiff: return ".tif";
-    case Kind::kGif: return ".gif";
-    case Kind::kBmp: return ".bmp";
-    case Kind::kHeic: return ".heic";
-    case Kind::kWebp: return ".webp";
-  }
-  return "";
-}
-
-inline std::vector<std::uint8_t> MakeTiffBytes(int width, int height) {
-  const std::string path = std::filesystem::temp_directory_path() /
-                           ("bj-worker-" + std::to_string(::getpid()) + ".tif");
-  picture_writers::WriteTiff(path, width, height);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The quadrants as an LZW-compressed TIFF, which libtiff writes only to a file.
+inline std::vector<std::uint8_t> MakeTiff(int width, int height) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("batchjpeg-test-" + std::to_string(::getpid()) + ".tif"))
+                               .string();
+  std::vector<std::uint8_t> bytes;
+  if (picture_writers::WriteTiff(path, width, height)) bytes = ReadBytes(path);
   std::filesystem::remove(path);
   return bytes;
 }
@@ -80,21 +67,55 @@ inline std::vector<std::uint8_t> MakeTiffBytes(int width, int height) {
 // Pictures in four coloured quadrants, made once per size: a 4000 x 3000 JPEG of flat
 // areas is small in bytes but takes the worker through a full-size decode.
 inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height) {
-  using namespace picture_writers;
   static std::map<std::tuple<Kind, int, int>, std::vector<std::uint8_t>> made;
   auto& bytes = made[{kind, width, height}];
   if (bytes.empty()) {
     switch (kind) {
-      case Kind::kJpeg: bytes = MakeJpeg(width, height, 3, 90); break;
-      case Kind::kPng: bytes = MakePng(width, height, 3); break;
-      case Kind::kTiff: bytes = MakeTiffBytes(width, height); break;
-      case Kind::kGif: bytes = MakeGif(Quadrants(width, height)); break;
-      case Kind::kBmp: bytes = MakeBmp(Quadrants(width, height), {8}); break;
-      case Kind::kHeic: bytes = MakeHeif(width, height); break;
-      case Kind::kWebp: bytes = MakeWebp(width, height); break;
+      case Kind::kJpeg:
+        bytes = picture_writers::MakeJpeg(width, height, 3, 90);
+        break;
+      case Kind::kPng:
+        bytes = picture_writers::MakePng(width, height, 3);
+        break;
+      case Kind::kTiff:
+        bytes = MakeTiff(width, height);
+        break;
+      case Kind::kGif:
+        bytes = picture_writers::MakeGif(picture_writers::Quadrants(width, height));
+        break;
+      case Kind::kBmp:
+        bytes = picture_writers::MakeBmp(picture_writers::Quadrants(width, height), {8});
+        break;
+      case Kind::kHeic:
+        bytes = picture_writers::MakeHeif(width, height);
+        break;
+      case Kind::kWebp:
+        bytes = picture_writers::MakeWebp(width, height);
+        break;
     }
   }
   return bytes;
+}
+
+// A picture's file name in that kind's form.
+inline std::string PictureName(const std::string& stem, Kind kind) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return stem + ".jpg";
+    case Kind::kPng:
+      return stem + ".png";
+    case Kind::kTiff:
+      return stem + ".tif";
+    case Kind::kGif:
+      return stem + ".gif";
+    case Kind::kBmp:
+      return stem + ".bmp";
+    case Kind::kHeic:
+      return stem + ".heic";
+    case Kind::kWebp:
+      return stem + ".webp";
+  }
+  return stem;
 }
 
 // The result lines the main program would find in its result box.
