@@ -106,7 +106,7 @@ std::span<const std::uint8_t> Chunk(const WebPDemuxer* demux, const char* fourcc
 
 Orientation OrientationOf(const WebPDemuxer* demux) {
   const Bytes exif = ExifSegmentOf(Chunk(demux, "EXIF"));
-  return exif.empty() ? Orientation::kUpright : ExifOrientation(exif);
+  return exif.empty() ? Orientation::kUpright : ReadExifFacts(exif).orientation;
 }
 
 DecodeFailure FailureOf(VP8StatusCode status) {
