@@ -15,9 +15,29 @@ namespace bj::engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kExtensions = {"jpg", "jpeg", "jpe", "jfif", "png"};
-// The first four of them are the JPEG group.
-constexpr std::size_t kJpegExtensions = 4;
+// The extensions listed, and the group of each: the groups come in their order (the
+// JPEGs, the PNGs, then the other formats the readers know), each in natural order.
+struct ListedExtension {
+  std::string_view extension;
+  int group;
+};
+constexpr std::array<ListedExtension, 14> kListed = {{
+    {"jpg", 0}, {"jpeg", 0}, {"jpe", 0}, {"jfif", 0},
+    {"png", 1},
+    {"heic", 2}, {"heif", 2}, {"hif", 2},
+    {"avif", 3},
+    {"webp", 4},
+    {"tif", 5}, {"tiff", 5},
+    {"bmp", 6},
+    {"gif", 7},
+}};
+constexpr std::size_t kGroups = 8;
+
+constexpr std::array<std::string_view, kListed.size()> kExtensions = [] {
+  std::array<std::string_view, kListed.size()> extensions{};
+  for (std::size_t e = 0; e < kListed.size(); ++e) extensions[e] = kListed[e].extension;
+  return extensions;
+}();
 
 void SortInListingOrder(std::vector<FoundFile>& files) {
   std::sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) {
@@ -39,9 +59,9 @@ void AppendPictures(const ListedFolder& folder, std::vector<ListedFile>& listed,
                     std::vector<FoundFile>* subfolders = nullptr) {
   std::vector<std::vector<FoundFile>> found =
       FindSystemFiles(folder.system, kExtensions, subfolders);
-  std::array<std::vector<FoundFile>, 2> groups;
+  std::array<std::vector<FoundFile>, kGroups> groups;
   for (std::size_t e = 0; e < found.size(); ++e) {
-    auto& group = groups[e < kJpegExtensions ? 0 : 1];
+    auto& group = groups[static_cast<std::size_t>(kListed[e].group)];
     group.insert(group.end(), std::make_move_iterator(found[e].begin()),
                  std::make_move_iterator(found[e].end()));
   }
