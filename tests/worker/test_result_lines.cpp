@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ZeroUnknown", 3, 0, 0, "3\t失败！原因：未知错误"},
         // The original kept: its own size, and why.
         FormatCase{"OriginalKept", 5, 2, 99999, "5\t    处理成功！97 KB（原图更小，已保留）"},
-        FormatCase{"ThreeUnknown", 5, 3, 99999, "5\t失败！原因：未知错误"},
+        FormatCase{"AlreadyAtQuality", 5, 3, 99999, "5\t    处理成功！97 KB（已是目标质量，已保留）"},
+        FormatCase{"NineUnknown", 5, 9, 99999, "5\t失败！原因：未知错误"},
         FormatCase{"NegativeRow", -8, -1, 0, "-8\t失败！原因：文件不存在"}),
     CaseName<FormatCase>);
 
