@@ -135,3 +135,19 @@ function(batchjpeg_open_on_first_use target library macro)
     set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARY_PACKAGES ${CMAKE_MATCH_1})
   endif()
 endfunction()
+
+# batchjpeg_install_gzipped(<file> <destination>): installs the built <file> (made by
+# configure_file or a custom command of the same folder) as <file>.gz, compressed as
+# Debian wants manual pages and changelogs: the best compression, and neither name nor
+# time stamp inside, so that the same file always gives the same bytes.
+function(batchjpeg_install_gzipped file destination)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND gzip --best --no-name --keep --force ${file}
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "gzip_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination})
+endfunction()
