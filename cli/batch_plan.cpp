@@ -1,6 +1,7 @@
 #include "cli/batch_plan.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -23,6 +24,7 @@ namespace {
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
 constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+constexpr std::string_view kMissing = "失败！原因：文件不存在";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 
 std::string WithSlash(std::string folder) {
@@ -33,6 +35,12 @@ std::string WithSlash(std::string folder) {
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Nothing is there, or only a link that leads nowhere.
+bool IsMissing(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // The folders directly inside folder (links to folders are not followed, as find does
@@ -69,7 +77,9 @@ class Planner {
     for (const std::string& path : line_.paths) {
       if (IsFolder(path)) {
         AddGivenFiles(givenFiles);
+        const std::size_t listedBefore = listed_;
         AddFolder(WithSlash(path), "", path);
+        if (listed_ == listedBefore) plan_.foldersWithoutPictures.push_back(path);
       } else {
         givenFiles.push_back(path);
       }
@@ -92,6 +102,7 @@ class Planner {
     batch.pictureFolder = text;
     batch.saveFolder = ReadableFileName(outputFolder);
     batch.files = engine::ListPictures(text);
+    listed_ += batch.files.size();
     const std::string shownFolder = WithSlash(shown);
     for (const engine::ListedFile& file : batch.files) {
       const std::string name = file.systemPath.substr(folder.size());
@@ -115,8 +126,10 @@ class Planner {
     for (const std::string& path : paths) {
       const bool listed = std::any_of(pictures.begin(), pictures.end(),
                                       [&](const auto& file) { return file.systemPath == path; });
-      if (!listed)
-        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1, TerminalText(kNoPicture)});
+      if (!listed) {
+        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1,
+                                 TerminalText(IsMissing(path) ? kMissing : kNoPicture)});
+      }
     }
     paths.clear();
     std::size_t first = 0;
@@ -153,12 +166,16 @@ class Planner {
     for (std::size_t i = 0; i < batch.files.size(); ++i) {
       const auto row = static_cast<std::int32_t>(i + 1);
       if (shard_ && !InShard(shardKeys_[i], *shard_)) continue;
-      if (line_.skipExisting &&
-          OutputIsNewer(batch.files[i].systemPath, targets.For(row, outputFolder).Path())) {
-        plan_.settled.push_back({batch.shownPaths[i], FileOutcome::kSkipped,
-                                 sys::FileSize(batch.files[i].systemPath), -1,
-                                 TerminalText(kUpToDate)});
-        continue;
+      if (line_.skipExisting) {
+        const std::string output = targets.For(row, outputFolder).Path();
+        if (OutputIsNewer(batch.files[i].systemPath, output)) {
+          // A dry run names the output, as for every file it plans.
+          plan_.settled.push_back(
+              {batch.shownPaths[i], line_.dryRun ? FileOutcome::kWouldSkip : FileOutcome::kSkipped,
+               sys::FileSize(batch.files[i].systemPath), -1,
+               line_.dryRun ? output : TerminalText(kUpToDate)});
+          continue;
+        }
       }
       batch.rows.push_back(row);
     }
@@ -171,6 +188,7 @@ class Planner {
   std::string outputRoot_;
   std::optional<sys::FileIdentity> outputIdentity_;
   std::vector<std::string> shardKeys_;
+  std::size_t listed_ = 0;  // pictures listed in the folders so far
   BatchPlan plan_;
 };
 

@@ -28,10 +28,14 @@ struct PlannedBatch {
 
 struct BatchPlan {
   std::vector<PlannedBatch> batches;
-  // Lines known before the batch: a PATH that is neither a folder nor a picture, a
-  // folder whose name the program cannot hold, and with --skip-existing the pictures
-  // whose output is already up to date.
+  // Lines known before the batch: a PATH that does not exist or is neither a folder nor
+  // a picture, a folder whose name the program cannot hold, and with --skip-existing
+  // the pictures whose output is already up to date (in a dry run, would-skip with the
+  // output path).
   std::vector<FileReport> settled;
+  // The folders given (as given) in which no picture was found; with -r, in none of
+  // their subfolders either.
+  std::vector<std::string> foldersWithoutPictures;
 
   std::int32_t RowsToConvert() const;
 };

@@ -34,7 +34,6 @@ constexpr int kExitFailed = 1;
 // The shell's status for a program ended by a signal, for the signal that ended the run.
 constexpr int kExitBySignalBase = 128;
 constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
-constexpr std::string_view kSkippedForSize = "  不需要处理！";
 
 // Wakes the main loop from the engine's threads.
 class Wakeup {
@@ -204,13 +203,11 @@ void DryRun(const BatchPlan& plan, const RunChoices& choices, Reporter& reporter
     for (const std::int32_t row : batch.rows) {
       const auto& file = batch.files[static_cast<std::size_t>(row - 1)];
       const std::int64_t size = sys::FileSize(file.systemPath);
-      FileReport report{batch.shownPaths[static_cast<std::size_t>(row - 1)],
-                        FileOutcome::kWouldConvert, size, -1, OutputPathOf(batch, row)};
-      if (engine::SkippedForSize(settings, size)) {
-        report.outcome = FileOutcome::kWouldSkip;
-        report.status = TerminalText(kSkippedForSize);
-      }
-      reporter.Report(report);
+      const FileOutcome outcome = engine::SkippedForSize(settings, size)
+                                      ? FileOutcome::kWouldSkip
+                                      : FileOutcome::kWouldConvert;
+      reporter.Report({batch.shownPaths[static_cast<std::size_t>(row - 1)], outcome, size, -1,
+                       OutputPathOf(batch, row)});
     }
   }
 }

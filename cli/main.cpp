@@ -10,12 +10,15 @@
 #include "cli/help_text.h"
 #include "cli/interrupt_signal.h"
 #include "cli/job_choices.h"
+#include "cli/preflight.h"
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
+#include "platform/file_names.h"
 #include "platform/settings_path.h"
 
 namespace {
 
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 void PrintToStandardError(const bj::Text& message) {
@@ -65,5 +68,20 @@ int main(int argc, char** argv) {
   choices.json = line.json;
   choices.dryRun = line.dryRun;
   const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  // Nothing failed there, so the exit status stays 0; but a folder given in vain is said.
+  for (const std::string& folder : plan.foldersWithoutPictures) {
+    PrintToStandardError(bj::ReadableFileName(folder) + "：没有找到图片");
+  }
+  // Only --in-place may write over a source, whichever way the output folder is spelt.
+  if (!line.inPlace && ReplacesItsSources(plan, choices.settings)) {
+    PrintToStandardError("输出会覆盖原图：输出目录就是图片所在的目录。要覆盖原图，请用 --in-place");
+    return kExitUsage;
+  }
+  // Said once, before any worker starts, rather than by every file of the run.
+  if (!line.dryRun) {
+    const std::vector<bj::Text> unwritable = UnwritableOutputFolders(plan);
+    for (const bj::Text& folder : unwritable) PrintToStandardError("无法写入保存目录：" + folder);
+    if (!unwritable.empty()) return kExitFailed;
+  }
   return RunPlan(plan, choices, interrupts);
 }

@@ -14,7 +14,7 @@ constexpr std::array kOptions{
     OptionSpec{OptionId::kMaxHeight, '\0', "max-height", ValueKind::kNumber, "N",
                "与 --max-width 一起使用：缩小的图片高度固定为 N 像素，不保持原图比例。"},
     OptionSpec{OptionId::kMinSize, '\0', "min-size", ValueKind::kNumber, "KB",
-               "只处理大于 KB 千字节的图片，更小的跳过；1 表示不过滤。"},
+               "大小按千字节四舍五入取整后小于 KB 的图片跳过（与窗口程序的规则相同）；0 和 1 表示不过滤。"},
     OptionSpec{OptionId::kJobs, 'j', "jobs", ValueKind::kNumber, "N",
                "同时转换的文件数，默认为处理器个数；0 表示不限。"},
     OptionSpec{OptionId::kOutput, 'o', "output", ValueKind::kFolder, "DIR",
@@ -38,7 +38,7 @@ constexpr std::array kOptions{
     OptionSpec{OptionId::kShard, '\0', "shard", ValueKind::kShard, "K/N",
                "只处理 N 份中的第 K 份（0 <= K < N），见“分片”。"},
     OptionSpec{OptionId::kShards, '\0', "shards", ValueKind::kNumber, "N",
-               "分成 N 份，第几份由 JOB_COMPLETION_INDEX 或 Slurm 的变量给出。"},
+               "分成 N 份，本次为第几份由 JOB_COMPLETION_INDEX 或 Slurm 的变量给出，见“分片”。"},
     OptionSpec{OptionId::kHelp, 'h', "help", ValueKind::kNone, "", "显示本帮助并退出。"},
     OptionSpec{OptionId::kVersion, '\0', "version", ValueKind::kNone, "", "显示版本并退出。"},
 };
@@ -75,10 +75,11 @@ constexpr std::array<std::string_view, 3> kShardParagraphs{
     "分片把同一批文件分给多台机器，无需协调、互不重叠：一个文件属于第\n"
     "FNV-1a-64(相对路径) mod N 份。相对路径是文件相对于命令行所给目录的路径（按原始字节，\n"
     "以 / 分隔）；直接给出的文件用命令行上的写法。",
-    "没有 --shard 时：有 --shards N 则 K 取 JOB_COMPLETION_INDEX（Kubernetes Indexed Job），\n"
-    "或 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN；没有 --shards 而在 Slurm 作业数组中，\n"
-    "K 为 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN，N 为 SLURM_ARRAY_TASK_COUNT\n"
-    "（数组须为连续编号）。值无效或 K 不在 0 到 N-1 之间是用法错误。",
+    "只有给出 --shard 或 --shards 时才分片：没有这两个选项时处理全部文件，即使在 Slurm\n"
+    "作业数组或 Kubernetes Indexed Job 中。--shards N 时 K 取 JOB_COMPLETION_INDEX\n"
+    "（Kubernetes Indexed Job），或 SLURM_ARRAY_TASK_ID 减 SLURM_ARRAY_TASK_MIN（Slurm\n"
+    "作业数组，须为连续编号，N 通常为 \"$SLURM_ARRAY_TASK_COUNT\"）。值无效或 K 不在 0 到\n"
+    "N-1 之间是用法错误。",
     "--skip-existing 跳过输出已存在且比原图新的文件，中断或节点丢失后重新运行只处理剩下的。",
 };
 
@@ -96,8 +97,9 @@ constexpr std::array<std::string_view, 2> kSettingsParagraphs{
 
 constexpr std::array<std::string_view, 1> kExitParagraphs{
     "  0    每个文件都成功或被跳过\n"
-    "  1    有文件失败\n"
-    "  2    用法错误，或 --settings 的设置文件无法读取（标准错误写出一行说明）\n"
+    "  1    有文件失败，或保存目录无法创建或写入（开始转换之前说明一次）\n"
+    "  2    用法错误，输出会覆盖原图而没有 --in-place，或 --settings 的设置文件无法读取\n"
+    "       （标准错误写出一行说明）\n"
     "  130  被 Ctrl-C 中断：第一次 Ctrl-C 不再开始新文件，等正在转换的文件完成后写出汇总；\n"
     "       第二次立即结束程序，并结束正在运行的工作进程，不留下写了一半的文件\n"
     "  143  被 SIGTERM 中断（kill、systemd、Kubernetes、Slurm），与 Ctrl-C 相同；\n"

@@ -11,12 +11,9 @@ namespace {
 constexpr std::string_view kJobIndex = "JOB_COMPLETION_INDEX";
 constexpr std::string_view kSlurmId = "SLURM_ARRAY_TASK_ID";
 constexpr std::string_view kSlurmMin = "SLURM_ARRAY_TASK_MIN";
-constexpr std::string_view kSlurmCount = "SLURM_ARRAY_TASK_COUNT";
 
 struct Scheduled {
-  std::string_view variable;  // the variable the index came from
   std::optional<std::int32_t> index;
-  std::optional<std::int32_t> count;  // Slurm's own count
   std::optional<UsageError> error;
 };
 
@@ -27,19 +24,18 @@ Scheduled BadVariable(std::string_view name, const std::string& value) {
   return bad;
 }
 
-Scheduled Index(std::string_view variable, std::int32_t index) {
+Scheduled Index(std::int32_t index) {
   Scheduled scheduled;
-  scheduled.variable = variable;
   scheduled.index = index;
   return scheduled;
 }
 
-// The index (and, for Slurm, the count) that a scheduler gives this run.
+// The index that a scheduler gives this run.
 Scheduled FromScheduler(const EnvironmentLookup& env) {
   if (const auto value = env(kJobIndex)) {
     const auto index = ParseCount(*value);
     if (!index) return BadVariable(kJobIndex, *value);
-    return Index(kJobIndex, *index);
+    return Index(*index);
   }
   const auto id = env(kSlurmId);
   if (!id) return {};
@@ -48,14 +44,7 @@ Scheduled FromScheduler(const EnvironmentLookup& env) {
   const auto min = env(kSlurmMin);
   const auto minNumber = min ? ParseCount(*min) : std::optional<std::int32_t>(0);
   if (!minNumber || *minNumber > *idNumber) return BadVariable(kSlurmMin, min.value());
-  Scheduled scheduled = Index(kSlurmId, *idNumber - *minNumber);
-  if (const auto count = env(kSlurmCount)) {
-    scheduled.count = ParseCount(*count);
-    if (!scheduled.count || *scheduled.count < 1) {
-      return BadVariable(kSlurmCount, *count);
-    }
-  }
-  return scheduled;
+  return Index(*idNumber - *minNumber);
 }
 
 }  // namespace
@@ -85,30 +74,20 @@ EnvironmentLookup ProcessEnvironment() {
 std::variant<std::optional<ShardRequest>, UsageError> SelectShard(const CommandLine& line,
                                                                   const EnvironmentLookup& env) {
   if (line.shard) return line.shard;
+  // A scheduler's variables alone change nothing: an array whose tasks each convert a
+  // folder of their own must not lose the files of the other shares.
+  if (!line.shards) return std::optional<ShardRequest>();
   const Scheduled scheduled = FromScheduler(env);
   if (scheduled.error) return *scheduled.error;
-  if (line.shards) {
-    if (!scheduled.index) {
-      return UsageError{"--shards 需要环境变量 " + std::string(kJobIndex) + " 或 " +
-                        std::string(kSlurmId) + " 给出本次的序号"};
-    }
-    if (*scheduled.index >= *line.shards) {
-      return UsageError{"分片序号 " + IntToText(*scheduled.index) + " 不小于 --shards " +
-                        IntToText(*line.shards)};
-    }
-    return ShardRequest{*scheduled.index, *line.shards};
+  if (!scheduled.index) {
+    return UsageError{"--shards 需要环境变量 " + std::string(kJobIndex) + " 或 " +
+                      std::string(kSlurmId) + " 给出本次的序号"};
   }
-  if (!scheduled.index) return std::optional<ShardRequest>();
-  if (!scheduled.count) {
-    return UsageError{"环境变量 " + std::string(scheduled.variable) +
-                      " 已设置：请用 --shards N 给出总份数"};
+  if (*scheduled.index >= *line.shards) {
+    return UsageError{"分片序号 " + IntToText(*scheduled.index) + " 不小于 --shards " +
+                      IntToText(*line.shards)};
   }
-  if (*scheduled.index >= *scheduled.count) {
-    return UsageError{"Slurm 数组序号 " + IntToText(*scheduled.index) + " 不小于 " +
-                      std::string(kSlurmCount) + " " + IntToText(*scheduled.count) +
-                      "（数组须为连续编号）"};
-  }
-  return ShardRequest{*scheduled.index, *scheduled.count};
+  return ShardRequest{*scheduled.index, *line.shards};
 }
 
 }  // namespace bj::cli

@@ -23,11 +23,11 @@ bool InShard(std::string_view relativePath, const ShardRequest& shard);
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
 EnvironmentLookup ProcessEnvironment();
 
-// Which shard this run takes: --shard K/N; else with --shards N the index of a
+// Which shard this run takes: --shard K/N; or with --shards N the index of a
 // Kubernetes Indexed Job (JOB_COMPLETION_INDEX) or of a Slurm array task
-// (SLURM_ARRAY_TASK_ID - SLURM_ARRAY_TASK_MIN); else, in a Slurm array, that index of
-// SLURM_ARRAY_TASK_COUNT. Empty: the run takes every file. A variable that is not a
-// number, or an index outside 0 to N-1, is a usage error.
+// (SLURM_ARRAY_TASK_ID - SLURM_ARRAY_TASK_MIN). Empty, without either option: the run
+// takes every file, whatever the scheduler's variables say. With --shards, a variable
+// that is not a number, or an index outside 0 to N-1, is a usage error.
 std::variant<std::optional<ShardRequest>, UsageError> SelectShard(const CommandLine& line,
                                                                   const EnvironmentLookup& env);
 

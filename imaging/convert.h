@@ -12,7 +12,8 @@ namespace bj::imaging {
 
 enum ConvertResult : std::int32_t {
   kConvertOk = 1,
-  kConvertKeptOriginal = 2,  // a success: the source's own bytes, smaller than the JPEG
+  kConvertKeptOriginal = 2,  // a success: the source's own picture, smaller than the JPEG
+  kConvertAlreadyAtQuality = 3,  // a success: the source's own picture, already as coarse
   kConvertNoSource = -1,
   kConvertUnsupported = -3,
   kConvertEncodeError = -4,
@@ -29,11 +30,24 @@ struct ConvertOptions {
   // without the thumbnail, which would show the old quality), XMP and IPTC, and its ICC
   // profile when the colours were not converted from it.
   bool keepMetadata = false;
-  // A JPEG source whose conversion at its own size would be larger than itself is kept:
-  // the target gets the source's own bytes (a target that is the source is left as it
-  // is), and the result is kConvertKeptOriginal.
+  // A JPEG source whose conversion at its own size would be larger than itself is kept,
+  // and the result is kConvertKeptOriginal.
   bool keepLarger = false;
+  // A JPEG source already quantised at least as coarsely as the quality asks (by the
+  // libjpeg quality its luminance table comes nearest) is kept rather than encoded a
+  // second time, and the result is kConvertAlreadyAtQuality.
+  bool keepAtQuality = false;
 };
+
+// Keeping a JPEG source writes its own compressed picture unchanged (lossless_jpeg.h):
+// decoded, the output's pixels are exactly the source's. It carries exactly what a
+// converted output would (nothing by default, the photo information by choice), so a
+// kept file shares no more than a converted one. Only a source whose picture as stored
+// already shows what the conversion would is kept: one that needs no colour conversion
+// (no profile but sRGB, not CMYK) and is upright, or turns upright without loss. Any
+// other is converted, whatever its size. A target that is the source is replaced by the
+// kept form, and left untouched when that is the very same bytes.
+
 
 // Reads the source by content (JPEG, BMP, TIFF, PNG, PCX) and writes a baseline JPEG
 // with the JFIF header and, by choice, the source's photo information. The picture is
@@ -50,8 +64,8 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
                            std::int32_t smoothing, const ConvertOptions& options = {});
 
 // The same for a source file's bytes in memory, the JPEG into `jpeg` (emptied first; it
-// holds a whole JPEG only with kConvertOk, and the source's bytes with
-// kConvertKeptOriginal). Quality and smoothing are checked as above.
+// holds a whole JPEG only with a success, the kept form of the source when one was
+// kept). Quality and smoothing are checked as above.
 std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bool greyOutput,
                            std::int32_t quality, bool optimisedCoding, std::int32_t smoothing,
                            const ConvertOptions& options = {});
@@ -59,8 +73,8 @@ std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bo
 // The drawing surface's pixels at its own size, written to the target as the path form
 // writes: the same file as converting the BMP that ReadBackBitmap (0, 0) gives, without
 // making it. With keepMetadata the output carries the photo information of
-// `redrawnFrom`, the picture the surface holds a redraw of; keepLarger does not apply to
-// a redrawn picture.
+// `redrawnFrom`, the picture the surface holds a redraw of; a redrawn picture is never
+// kept.
 std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, bool greyOutput,
                            std::int32_t quality, bool optimisedCoding, std::int32_t smoothing,
                            const ConvertOptions& options = {}, std::string_view redrawnFrom = {});

@@ -16,6 +16,7 @@
 #include "imaging/convert.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
+#include "imaging/lossless_jpeg.h"
 #include "imaging/orientation.h"
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
@@ -154,13 +155,44 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
       [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
 }
 
+// What a conversion learns of a JPEG source before encoding it, for keeping the source's
+// own picture instead (see convert.h).
+struct JpegKeeping {
+  // Its picture as stored shows what the conversion would, once upright.
+  bool keepable = false;
+  Orientation orientation = Orientation::kUpright;
+  // The photo information an output carries, when it is kept.
+  PhotoSegments segments;
+  // About the size of its kept form: the file without the photo information it carries.
+  std::int64_t pictureBytes = 0;
+
+  // Whether a conversion of `convertedBytes` may be larger than the kept form, which is
+  // then worth making. Kept, the picture's Huffman tables are made for it, which often
+  // saves a few per cent of a file whose encoder did not.
+  bool MayBeSmaller(std::int64_t convertedBytes) const {
+    return keepable && convertedBytes > pictureBytes - pictureBytes / 8;
+  }
+};
+
+std::int64_t BytesOf(const PhotoSegments& segments) {
+  std::int64_t bytes = static_cast<std::int64_t>(segments.exif.size() + segments.xmp.size() +
+                                                 segments.icc.size());
+  for (const Bytes& iptc : segments.iptc) bytes += static_cast<std::int64_t>(iptc.size());
+  return bytes;
+}
+
+// The source is to be kept without encoding it: the caller writes its picture.
+constexpr std::int32_t kKeepWanted = std::numeric_limits<std::int32_t>::min() + 1;
+
 // Decoding and encoding go row by row, as the file is read: neither the file nor the
 // decoded picture is ever in memory whole. A picture stored on its side or upside down
 // cannot be given to the encoder top row first before its last stored row is decoded: it
 // is decoded whole as stored, then handed to the encoder upright, row by row. The first
-// sign of missing or corrupt data ends the conversion.
-std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keepMetadata,
-                            JpegOutput& output) {
+// sign of missing or corrupt data ends the conversion. A source already at the quality
+// is not decoded at all when the options keep it: the result is kKeepWanted.
+std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
+                            const ConvertOptions& options, JpegOutput& output,
+                            JpegKeeping& keeping) {
   const auto reader = JpegRowReader::Open(source, true);
   if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
   // The encoder's second pass keeps about as much as the colour raster would take.
@@ -168,16 +200,27 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keep
       !PlausibleJpegSize(*reader, source.size())) {
     return kConvertUnsupported;
   }
+  keeping.orientation = reader->orientation();
+  keeping.pictureBytes = source.size() - BytesOf(reader->segments());
+  keeping.keepable = !reader->ConvertsColours() && (!settings.grey || reader->channels() == 1);
+  if (options.keepMetadata) {
+    const bool turned = SwapsSides(reader->orientation());
+    keeping.segments =
+        SegmentsForOutput(reader->segments(), {turned ? reader->height() : reader->width(),
+                                               turned ? reader->width() : reader->height(),
+                                               reader->ConvertsColours()});
+    settings.photoInfo = &keeping.segments;
+  }
+  if (options.keepAtQuality && keeping.keepable) {
+    // Quantised at least as coarsely as the output would be.
+    const int quality = reader->EstimatedQuality();
+    if (quality > 0 && quality <= settings.quality) return kKeepWanted;
+  }
   const auto decodeFailure = [&]() -> std::int32_t {
     if (source.readFailed()) return kConvertUnreadable;
     return reader->damaged() ? kConvertDamaged : kConvertUnsupported;
   };
   if (!reader->Start()) return decodeFailure();
-  PhotoSegments photoInfo;
-  if (keepMetadata) {
-    photoInfo = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
-    settings.photoInfo = &photoInfo;
-  }
   if (reader->orientation() != Orientation::kUpright) {
     auto upright = UprightRows::Make(reader->outputWidth(), reader->outputHeight(),
                                      reader->channels(), reader->orientation());
@@ -195,9 +238,10 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keep
 bool IsJpeg(ByteSource& source) { return StartsWith(source.Peek(), {0xFF, 0xD8}); }
 
 // The whole conversion of a source, whatever it is read from and written to.
-std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, bool keepMetadata,
-                           JpegOutput& output) {
-  if (IsJpeg(source)) return EncodeFromJpeg(source, settings, keepMetadata, output);
+std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings,
+                           const ConvertOptions& options, JpegOutput& output,
+                           JpegKeeping& keeping) {
+  if (IsJpeg(source)) return EncodeFromJpeg(source, settings, options, output, keeping);
   const auto bytes = source.Rest();
   if (!bytes) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
   bool damaged = false;
@@ -271,34 +315,35 @@ bool SameFile(std::string_view a, std::string_view b) {
   return identity && identity == sys::Identity(*pathB);
 }
 
-// The source's own bytes as the target, in place of a conversion that came out larger.
-// A target that is the source itself is simply left alone.
-std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath) {
-  if (SameFile(sourcePath, targetPath)) return kConvertKeptOriginal;
+// The source's own picture as the target (see convert.h), the result `kept` once written.
+// None when it cannot be kept losslessly, or its kept form would be no smaller than
+// `smallerThan` bytes: the source is then to be converted.
+std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_view targetPath,
+                                       const JpegKeeping& keeping, std::int32_t kept,
+                                       std::int64_t smallerThan = INT64_MAX) {
   InputFile file = InputFile::Open(sourcePath);
   if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
-  ByteSource source(file);
+  const auto bytes = file.ReadAll();
+  if (!bytes) return kConvertUnreadable;
+  const auto picture = LosslessJpeg(*bytes, keeping.orientation, keeping.segments);
+  if (!picture || static_cast<std::int64_t>(picture->size()) >= smallerThan) return std::nullopt;
+  if (*picture == *bytes && SameFile(sourcePath, targetPath)) return kept;
   TargetFile target(targetPath);
-  for (;;) {
-    const std::span<const std::uint8_t> piece = source.Next();
-    if (source.readFailed()) return kConvertUnreadable;
-    if (piece.empty()) break;
-    if (!target.Write(piece)) return target.Finish(kOutputRefused);
-  }
-  const std::int32_t code = target.Finish(kConvertOk);
-  return code == kConvertOk ? kConvertKeptOriginal : code;
+  const std::int32_t code = target.Finish(target.Write(*picture) ? kConvertOk : kOutputRefused);
+  return code == kConvertOk ? kept : code;
 }
 
-// The photo information for the redraw of the picture at `path`: what its own
-// conversion would carry. None for a source that is no JPEG.
-std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path) {
+// The photo information for the redraw of the picture at `path` to width x height: what
+// its own conversion would carry, describing the redrawn size. None for a source that is
+// no JPEG.
+std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path, int width, int height) {
   InputFile file = InputFile::Open(path);
   if (file.status() != InputFile::Status::kOpen) return std::nullopt;
   ByteSource source(file);
   if (!IsJpeg(source)) return std::nullopt;
   const auto reader = JpegRowReader::Open(source, false);
   if (!reader) return std::nullopt;
-  return SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+  return SegmentsForOutput(reader->segments(), {width, height, reader->ConvertsColours()});
 }
 
 }  // namespace
@@ -311,15 +356,29 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
   }
   InputFile file = InputFile::Open(sourcePath);
   if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
-  ByteSource source(file);
-  const bool jpegSource = IsJpeg(source);
-  TargetFile target(targetPath);
-  JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  const std::int32_t code = ConvertSource(source, settings, options.keepMetadata, target);
-  if (code == kConvertOk && options.keepLarger && jpegSource && target.written() > file.size()) {
-    return KeepOriginal(sourcePath, targetPath);
+  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  JpegKeeping keeping;
+  {
+    ByteSource source(file);
+    TargetFile target(targetPath);
+    const std::int32_t code = ConvertSource(source, settings, options, target, keeping);
+    if (code == kConvertOk && options.keepLarger && keeping.MayBeSmaller(target.written())) {
+      // Kept where that is smaller; otherwise the conversion, larger as it may be.
+      if (const auto kept = KeepSource(sourcePath, targetPath, keeping, kConvertKeptOriginal,
+                                       target.written())) {
+        return *kept;
+      }
+    }
+    if (code != kKeepWanted) return target.Finish(code);
   }
-  return target.Finish(code);
+  if (const auto kept = KeepSource(sourcePath, targetPath, keeping, kConvertAlreadyAtQuality)) {
+    return *kept;
+  }
+  // Already at the quality, but it does not turn upright without loss.
+  ConvertOptions convert = options;
+  convert.keepAtQuality = false;
+  return ConvertToJpeg(sourcePath, targetPath, greyOutput, quality, optimisedCoding, smoothing,
+                       convert);
 }
 
 std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bool greyOutput,
@@ -328,22 +387,27 @@ std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bo
   jpeg.clear();
   if (!ValidSettings(quality, smoothing)) return kConvertBadParameter;
   ByteSource bytes(source);
-  const bool jpegSource = IsJpeg(bytes);
   MemoryJpegOutput output(jpeg);
   const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  std::int32_t code = ConvertSource(bytes, settings, options.keepMetadata, output);
+  JpegKeeping keeping;
+  std::int32_t code = ConvertSource(bytes, settings, options, output, keeping);
   if (code == kOutputRefused) code = kConvertEncodeError;
-  if (code != kConvertOk) {
-    jpeg.clear();
-  } else if (options.keepLarger && jpegSource && jpeg.size() > source.size()) {
-    try {
-      jpeg.assign(source.begin(), source.end());
-    } catch (const std::bad_alloc&) {
-      jpeg.clear();
-      return kConvertEncodeError;
+  const bool keepLarger = code == kConvertOk && options.keepLarger &&
+                          keeping.MayBeSmaller(static_cast<std::int64_t>(jpeg.size()));
+  if (code == kKeepWanted || keepLarger) {
+    auto kept = LosslessJpeg(source, keeping.orientation, keeping.segments);
+    if (kept && (!keepLarger || kept->size() < jpeg.size())) {
+      jpeg = std::move(*kept);
+      return keepLarger ? kConvertKeptOriginal : kConvertAlreadyAtQuality;
     }
-    code = kConvertKeptOriginal;
   }
+  if (code == kKeepWanted) {
+    // Already at the quality, but it does not turn upright without loss.
+    ConvertOptions convert = options;
+    convert.keepAtQuality = false;
+    return ConvertToJpeg(source, jpeg, greyOutput, quality, optimisedCoding, smoothing, convert);
+  }
+  if (code != kConvertOk) jpeg.clear();
   return code;
 }
 
@@ -368,7 +432,9 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   };
   JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
   std::optional<PhotoSegments> photoInfo;
-  if (options.keepMetadata && !redrawnFrom.empty()) photoInfo = RedrawnPhotoInfo(redrawnFrom);
+  if (options.keepMetadata && !redrawnFrom.empty()) {
+    photoInfo = RedrawnPhotoInfo(redrawnFrom, width, surface.height());
+  }
   if (photoInfo) settings.photoInfo = &*photoInfo;
   TargetFile target(targetPath);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));

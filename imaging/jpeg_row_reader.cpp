@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/adobe_rgb_profile.h"
 #include "imaging/exif_segment.h"
+#include "imaging/jpeg_quality.h"
 #include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
@@ -109,7 +111,9 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stop
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  reader->orientation_ = ExifOrientation(reader->segments_.exif);
+  const ExifFacts exif = ReadExifFacts(reader->segments_.exif);
+  reader->orientation_ = exif.orientation;
+  reader->adobeRgbByExif_ = exif.adobeRgb;
   return reader;
 }
 
@@ -131,10 +135,21 @@ SourceColours JpegRowReader::sourceColours() const {
 
 bool JpegRowReader::ConvertsColours() {
   if (!transformMade_) {
-    transform_ = ColourTransform::ToSrgb(sourceColours(), segments_.icc);
+    // A profile says what the numbers mean; without one, the camera's Exif may.
+    const bool adobeRgb = adobeRgbByExif_ && segments_.icc.empty() &&
+                          sourceColours() == SourceColours::kRgb;
+    transform_ =
+        ColourTransform::ToSrgb(sourceColours(), adobeRgb ? AdobeRgbProfile() : segments_.icc);
     transformMade_ = true;
   }
   return transform_ != nullptr;
+}
+
+int JpegRowReader::EstimatedQuality() const {
+  if (info_.num_components < 1 || info_.comp_info == nullptr) return 0;
+  const int table = info_.comp_info[0].quant_tbl_no;
+  if (table < 0 || table >= NUM_QUANT_TBLS) return 0;
+  return imaging::EstimatedQuality(info_.quant_tbl_ptrs[table]);
 }
 
 bool JpegRowReader::ScaleToCover(int minWidth, int minHeight) {

@@ -31,4 +31,9 @@ struct ResultBoxAddress {
 // the path does not fit a socket address.
 std::optional<ResultBoxAddress> ResultBoxAddressOf(std::uint32_t id);
 
+// Whether the socket file at the address is there but no one listens on it: its
+// listener ended without removing it. A live listener (even one too busy to accept at
+// once) and a missing file give false.
+bool NobodyListensAt(const ResultBoxAddress& address);
+
 }  // namespace bj

@@ -222,10 +222,7 @@ ResultBoxListenStatus Bind(const FileDescriptor& fd, const ResultBoxAddress& add
   const auto* raw = reinterpret_cast<const sockaddr*>(&address.address);
   if (::bind(fd.get(), raw, address.length) == 0) return ResultBoxListenStatus::kListening;
   if (errno != EADDRINUSE) return ResultBoxListenStatus::kSocketFailed;
-  const FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!probe.valid()) return ResultBoxListenStatus::kSocketFailed;
-  const bool live = ::connect(probe.get(), raw, address.length) == 0 || errno != ECONNREFUSED;
-  if (live) return ResultBoxListenStatus::kInUse;
+  if (!NobodyListensAt(address)) return ResultBoxListenStatus::kInUse;
   ::unlink(address.path.c_str());
   return ::bind(fd.get(), raw, address.length) == 0 ? ResultBoxListenStatus::kListening
                                                     : ResultBoxListenStatus::kSocketFailed;

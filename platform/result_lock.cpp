@@ -25,7 +25,9 @@ ResultLock ResultLock::Take(std::int32_t id, bool wait) {
 
   struct flock region {};
   region.l_type = F_WRLCK;
-  region.l_whence = SEEK_SET;  // start 0, length 0: the whole file
+  region.l_whence = SEEK_SET;
+  region.l_start = kResultLockByte;
+  region.l_len = 1;
   int result;
   do {
     result = ::fcntl(fd.get(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &region);

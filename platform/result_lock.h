@@ -6,11 +6,19 @@
 //  - the kernel drops it when its holder dies: a killed worker blocks nobody.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "platform/file_descriptor.h"
 
 namespace bj {
+
+// The lock file's bytes: byte 0 is the result lock; byte 1 is held by the main program
+// that claimed the number for as long as it runs (endpoint_claim.h), so a lock file
+// whose byte 1 nobody holds was left by a copy that has ended.
+inline constexpr off_t kResultLockByte = 0;
+inline constexpr off_t kClaimHolderByte = 1;
 
 enum class ResultLockStatus {
   kHeld,

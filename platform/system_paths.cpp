@@ -1,5 +1,6 @@
 #include "platform/system_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,11 @@ bool MakeFolders(std::string_view folder) {
     if (slash == std::string::npos) break;
   }
   return IsFolder(path);
+}
+
+bool IsWritableFolder(std::string_view folder) {
+  const std::string path = CString(folder);
+  return IsFolder(path) && ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool Symlink(std::string_view target, std::string_view link) {

@@ -35,6 +35,10 @@ std::int64_t FileSize(std::string_view path);
 // folder is there afterwards; the empty path is the current folder.
 bool MakeFolders(std::string_view folder);
 
+// Whether this process may make files in the folder: it is a folder, searchable and
+// writable, on a file system mounted for writing. The empty path is the current folder.
+bool IsWritableFolder(std::string_view folder);
+
 // A symbolic link at link that leads to target. Fails when link exists.
 bool Symlink(std::string_view target, std::string_view link);
 

@@ -3,10 +3,12 @@
 // equal '|', '\\' or '\t' is never taken for that character.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace bj {
@@ -24,8 +26,13 @@ bool ContainsText(std::string_view haystack, std::string_view needle);
 
 // Splits at sep (tested only at character starts). An empty piece in front of a
 // separator is kept; an empty piece after the last separator is dropped; an empty
-// text gives no pieces.
+// text gives no pieces. The pieces point into s, so s must outlive them.
 std::vector<std::string_view> SplitText(std::string_view s, std::string_view sep);
+// A temporary text would be gone before its pieces are read: such a call does not compile.
+template <typename Temporary>
+  requires(std::same_as<std::remove_cvref_t<Temporary>, Text> &&
+           !std::is_lvalue_reference_v<Temporary>)
+std::vector<std::string_view> SplitText(Temporary&& s, std::string_view sep) = delete;
 
 // Replaces every occurrence of from (at character starts, left to right) by to.
 Text ReplaceText(std::string_view s, std::string_view from, std::string_view to);

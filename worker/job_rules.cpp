@@ -13,6 +13,13 @@ constexpr bool kGreyOutput = false;
 constexpr bool kOptimisedCoding = true;
 constexpr std::int32_t kSmoothing = 0;
 
+// A JPEG already at the quality is never encoded again: that could only lose, whatever
+// the user chose about larger outputs.
+imaging::ConvertOptions JobOptions(imaging::ConvertOptions options) {
+  options.keepAtQuality = true;
+  return options;
+}
+
 }  // namespace
 
 std::int64_t RoundedKilobytes(std::int64_t bytes) {
@@ -47,13 +54,13 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
                            std::int32_t quality, const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(sourcePath, targetPath, kGreyOutput, quality, kOptimisedCoding,
-                                kSmoothing, options);
+                                kSmoothing, JobOptions(options));
 }
 
 std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,
                            const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(source, jpeg, kGreyOutput, quality, kOptimisedCoding, kSmoothing,
-                                options);
+                                JobOptions(options));
 }
 
 std::int32_t ConvertForJob(const imaging::Surface& surface, std::string_view targetPath,

@@ -47,7 +47,8 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
 // quality with optimised Huffman tables and no smoothing; the result code of
 // imaging::ConvertToJpeg. From a file to a file, from bytes to bytes, and from the
 // drawing surface holding a redrawn picture (of the file redrawnFrom) to a file; options
-// carry the job's choices of photo information and a larger original.
+// carry the job's choices of photo information and a larger original. A JPEG already at
+// the quality is always kept (kConvertAlreadyAtQuality), never encoded a second time.
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
                            std::int32_t quality, const imaging::ConvertOptions& options = {});
 std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,

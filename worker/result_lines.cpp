@@ -35,10 +35,12 @@ Text ErrorMessage(std::int32_t code) {
 
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes) {
   Text line = IntToText(row) + "\t";
-  if (code == 1 || code == 2) {
+  if (code >= 1 && code <= 3) {
     line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
-    // 2: the source itself, which its conversion would only have made larger.
+    // 2 and 3: the source's own picture, which its conversion would only have made
+    // larger, or which is already as coarse as the quality asks.
     if (code == 2) line += "（原图更小，已保留）";
+    if (code == 3) line += "（已是目标质量，已保留）";
   } else {
     line += "失败！原因：" + ErrorMessage(code);
   }

@@ -15,8 +15,9 @@ namespace bj::worker {
 Text ErrorMessage(std::int32_t code);
 
 // row, TAB, then "    处理成功！<KB> KB" for code 1, the same followed by
-// "（原图更小，已保留）" for code 2 (the original kept), or "失败！原因：<reason>"
-// otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
+// "（原图更小，已保留）" for code 2 (the original kept, its conversion larger) or
+// "（已是目标质量，已保留）" for code 3 (the original kept, already at the quality), or
+// "失败！原因：<reason>" otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes);
 
 struct ResultLine {

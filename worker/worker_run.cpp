@@ -50,7 +50,8 @@ Text RunJob(const JobParameters& job) {
   std::optional<std::int32_t> code;
   if (job.resize) code = ConvertRedrawn(job, target, options);
   if (!code) code = ConvertForJob(job.sourcePath, target, job.quality, options);
-  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal;
+  const bool written = *code == imaging::kConvertOk || *code == imaging::kConvertKeptOriginal ||
+                       *code == imaging::kConvertAlreadyAtQuality;
   return FormatResultLine(job.row, *code, written ? FileSize(target) : -1);
 }
 

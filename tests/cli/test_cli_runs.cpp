@@ -1,7 +1,6 @@
 // batchjpeg-cli as a user runs it: the real program, the real workers, small folders of
 // pictures made here.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,106 +11,24 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "imaging/jpeg_reader.h"
+#include "imaging/photo_segments.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
+#include "tests/cli/cli_folder.h"
 #include "tests/cli/cli_process.h"
-#include "tests/imaging/picture_writers.h"
-#include "tests/imaging/test_folder.h"
-#include "tests/platform/scoped_runtime_dir.h"
 #include "worker/base64.h"
 
 namespace bj::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using bj::testing::CliProcess;
 using bj::testing::CliRun;
 using bj::testing::RunCli;
-
-std::string Utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
-
-Bytes Jpeg(int width, int height, int quality = 95) {
-  return picture_writers::MakeJpeg(width, height, 3, quality);
-}
-
-Bytes Png(int width, int height) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
-  return picture_writers::MakeRgbaPng(width, height, rgba, PNG_COLOR_TYPE_RGB);
-}
-
-void Write(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  picture_writers::WriteBytes(path, bytes);
-}
-
-Bytes Read(const fs::path& path) { return ReadFile(path.string()).value_or(Bytes{}); }
-
-std::optional<imaging::PictureSize> SizeOf(const fs::path& path) {
-  const Bytes bytes = Read(path);
-  return imaging::ReadJpegSize(bytes);
-}
-
-// Every file below folder, by its path relative to it.
-std::set<std::string> FilesBelow(const fs::path& folder) {
-  std::set<std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
-  }
-  return files;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  return fields;
-}
-
-// outcome word by shown path, from the tab-separated lines.
-std::map<std::string, std::string> Outcomes(const std::string& out) {
-  std::map<std::string, std::string> outcomes;
-  for (const std::string& line : Lines(out)) {
-    const auto fields = Fields(line);
-    if (fields.size() == 5) outcomes[fields[0]] = fields[1];
-  }
-  return outcomes;
-}
-
-class CliRuns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    in_ = root_ / "photos";
-    out_ = root_ / "out";
-    Write(in_ / "a.jpg", Jpeg(64, 48));
-    Write(in_ / "b.png", Png(40, 30));
-    Write(in_ / "IMG_10.jpg", Jpeg(35, 39));
-    Write(in_ / "IMG_2.JPEG", Jpeg(80, 60));
-  }
-
-  std::string In() const { return in_.string(); }
-  std::string Out() const { return out_.string(); }
-
-  ScopedRuntimeDir runtime_;
-  fs::path root_;
-  fs::path in_;
-  fs::path out_;
-};
 
 TEST_F(CliRuns, FolderToOutputFolderInTheWindowsOrder) {
   const CliRun run = RunCli({"-j", "2", "-o", Out(), In()});
@@ -203,17 +120,51 @@ TEST_F(CliRuns, QualityChangesTheSize) {
   EXPECT_LT(fs::file_size(root_ / "q10" / "IMG_2.jpg"), fs::file_size(root_ / "q99" / "IMG_2.jpg"));
 }
 
+// Stored at quality 60 for its luminance but 5 for its colour, with a phone's photo
+// information: at quality 59 its conversion grows. Kept, it is its own picture without
+// that information; --keep-larger writes the grown conversion instead.
 TEST_F(CliRuns, KeepLargerWritesTheGrownJpeg) {
-  // A JPEG of quality 10 grows when it is encoded again at 99.
-  Write(root_ / "noise" / "small.png", Png(64, 48));
-  ASSERT_EQ(RunCli({"-q", "10", "-o", In(), (root_ / "noise" / "small.png").string()}).status, 0);
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(1, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")},
+      {JPEG_APP0 + 13, picture_writers::IptcSegment("8BIM\x04\x04 caption")}};
+  const Bytes small = picture_writers::MakeCoarseColourJpeg(128, 96, 60, 5, markers);
+  Write(root_ / "phone" / "small.jpg", small);
+  const std::string source = (root_ / "phone" / "small.jpg").string();
   const std::string kept = (root_ / "kept").string();
   const std::string grown = (root_ / "grown").string();
-  ASSERT_EQ(RunCli({"-q", "99", "-o", kept, (in_ / "small.jpg").string()}).status, 0);
-  ASSERT_EQ(RunCli({"-q", "99", "--keep-larger", "-o", grown, (in_ / "small.jpg").string()}).status,
-            0);
-  EXPECT_EQ(Read(fs::path(kept) / "small.jpg"), Read(in_ / "small.jpg"));
-  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), fs::file_size(in_ / "small.jpg"));
+  const CliRun keeping = RunCli({"-q", "59", "-o", kept, source});
+  ASSERT_EQ(keeping.status, 0) << keeping.err;
+  EXPECT_NE(keeping.out.find(Utf8(u8"（原图更小，已保留）")), std::string::npos) << keeping.out;
+  const Bytes out = Read(fs::path(kept) / "small.jpg");
+  EXPECT_EQ(picture_writers::DecodeRgb(out).rgb, picture_writers::DecodeRgb(small).rgb);
+  EXPECT_TRUE(imaging::ReadPhotoSegments(out).empty());
+  ASSERT_EQ(RunCli({"-q", "59", "--keep-larger", "-o", grown, source}).status, 0);
+  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), out.size());
+}
+
+// An interrupted run in place, run again, does only what is left: what it already wrote
+// is at the quality and stays exactly as it is.
+TEST_F(CliRuns, ARunInPlaceRunAgainLeavesWhatItWrote) {
+  const fs::path folder = root_ / "inplace";
+  Write(folder / "a.jpg", Jpeg(64, 48));
+  Write(folder / "b.jpg", Jpeg(35, 39));
+  const std::string only_a = (folder / "a.jpg").string();
+  ASSERT_EQ(RunCli({"--in-place", "-q", "60", only_a}).status, 0);  // cut short after a.jpg
+  const Bytes a = Read(folder / "a.jpg");
+  const auto aTime = fs::last_write_time(folder / "a.jpg");
+  const Bytes b = Read(folder / "b.jpg");
+
+  const CliRun again = RunCli({"--in-place", "-q", "60", folder.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Read(folder / "a.jpg"), a);
+  EXPECT_EQ(fs::last_write_time(folder / "a.jpg"), aTime);
+  EXPECT_NE(Read(folder / "b.jpg"), b);
+  const auto lines = Lines(again.out);
+  ASSERT_EQ(lines.size(), 2u) << again.out;
+  EXPECT_NE(lines[0].find(Utf8(u8"（已是目标质量，已保留）")), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find(Utf8(u8"已保留")), std::string::npos) << lines[1];
+  EXPECT_EQ(FilesBelow(folder), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(CliRuns, RefusesToWriteOverSourcesUnlessTold) {
@@ -268,7 +219,7 @@ TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
   EXPECT_NE(run.err.find("120"), std::string::npos);
   EXPECT_FALSE(fs::exists(out_));
   EXPECT_EQ(RunCli({"--shards", "3", "-o", Out(), In()}, {"JOB_COMPLETION_INDEX=3"}).status, 2);
-  EXPECT_EQ(RunCli({"-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
+  EXPECT_EQ(RunCli({"--shards", "2", "-o", Out(), In()}, {"SLURM_ARRAY_TASK_ID=x"}).status, 2);
 }
 
 TEST_F(CliRuns, JsonLinesParseWithTheRightCounts) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 // An environment variable pointing at a fresh temporary folder for as long as the
@@ -48,6 +49,16 @@ class ScopedRuntimeDir : public ScopedEnvFolder {
   ScopedRuntimeDir() : ScopedEnvFolder("XDG_RUNTIME_DIR", "bj-run") {}
   // Where the private runtime folder will be.
   std::string folder() const { return base() + "/batchjpeg"; }
+  // The result lock files and sockets in it, by name (lock-<id>, box-<id>).
+  std::set<std::string> EndpointFiles() const {
+    std::set<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder(), missing)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("lock-", 0) == 0 || name.rfind("box-", 0) == 0) names.insert(name);
+    }
+    return names;
+  }
 };
 
 // XDG_CONFIG_HOME, where the settings file lives.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bj {
@@ -131,6 +133,17 @@ TEST(SplitText, ManySeparatorsStayCheap) {
   EXPECT_EQ(pieces.back(), "亅");
   EXPECT_EQ(ReplaceText(big, "{|}", "").size(), 400000u);
 }
+
+// The pieces point into the text: a text that dies at the end of the call is refused
+// at compile time, while a named text, a view and a literal are split as ever.
+template <typename Argument>
+concept Splittable = requires(Argument&& s) { SplitText(std::forward<Argument>(s), "|"); };
+static_assert(!Splittable<Text>);
+static_assert(!Splittable<const Text>);
+static_assert(Splittable<Text&>);
+static_assert(Splittable<const Text&>);
+static_assert(Splittable<std::string_view>);
+static_assert(Splittable<const char (&)[4]>);
 
 struct IntCase {
   const char* name;

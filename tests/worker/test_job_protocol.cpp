@@ -111,16 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
   const auto encoded = EncodeJob(With([](JobParameters& j) { j.resultBox = 0x80000001u; }));
   ASSERT_TRUE(encoded.has_value());
-  EXPECT_EQ(SplitText(TextOf(Base64Decode(*encoded)), "{|}")[7], "-2147483647");
+  const Text joined = TextOf(Base64Decode(*encoded));
+  EXPECT_EQ(SplitText(joined, "{|}")[7], "-2147483647");
 }
 
 // Fields after the tenth travel only when a job needs them: a job with their defaults
 // is the ten-field job an older worker reads the same way.
 TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
-  EXPECT_EQ(SplitText(TextOf(Base64Decode(EncodeJob(ExampleJob()).value())), "{|}").size(), 10u);
-  const auto fields = SplitText(
-      TextOf(Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value())),
-      "{|}");
+  const Text plain = TextOf(Base64Decode(EncodeJob(ExampleJob()).value()));
+  EXPECT_EQ(SplitText(plain, "{|}").size(), 10u);
+  const Text withLater = TextOf(
+      Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value()));
+  const auto fields = SplitText(withLater, "{|}");
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");

@@ -1,5 +1,6 @@
 // The worker program, run as the main program runs it, on real files.
 #include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,29 +250,86 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
 
 // --- The user's choices -------------------------------------------------------------
 
+// Stored at quality 60 for its luminance but 5 for its colour: at quality 59 the
+// conversion stores the colour finely and only grows, though it is no second compression.
 TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
-  const auto small = picture_writers::MakeDetailedJpeg(120, 80, 20);
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(1, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")}};
+  const auto small = picture_writers::MakeCoarseColourJpeg(128, 96, 60, 5, markers);
   WriteBytes(in_ + "small.jpg", small);
   JobParameters job = Job(in_ + "small.jpg");
-  job.quality = 95;
+  job.resize = false;
+  job.quality = 59;
   job.keepLarger = true;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_EQ(ReadBytes(out_ + "small.jpg"), small);
-  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+  const auto kept = ReadBytes(out_ + "small.jpg");
+  // The original's picture, without its photo information.
+  EXPECT_EQ(picture_writers::DecodeRgb(kept).rgb, picture_writers::DecodeRgb(small).rgb);
+  EXPECT_TRUE(bj::imaging::ReadPhotoSegments(kept).empty());
+  EXPECT_LT(kept.size(), small.size() - 2000);  // without the thumbnail
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(kept.size() / 1024) +
                        " KB（原图更小，已保留）\r\n");
 
   // Unticked, the conversion is written, larger as it is.
   job.keepLarger = false;
   job.row = 8;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), small.size());
-  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), kept.size());
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(kept.size() / 1024) +
                        " KB（原图更小，已保留）\r\n" + SuccessLine(8, out_ + "small.jpg"));
 }
 
+// A batch run again over its own outputs in place: each is already at the quality, and
+// is left exactly as it is, whether or not larger outputs are kept.
+TEST_F(Worker, ASecondRunInPlaceLeavesItsOutputsAndTheRowSaysSo) {
+  WriteBytes(in_ + "photo.jpg", picture_writers::MakeDetailedJpeg(128, 96, 90));
+  JobParameters job = Job(in_ + "photo.jpg");
+  job.saveFolder = in_;
+  job.resize = false;
+  job.quality = 60;
+  ASSERT_EQ(Run(job), 0);
+  const auto once = ReadBytes(in_ + "photo.jpg");
+  EXPECT_EQ(Box(), SuccessLine(7, in_ + "photo.jpg"));
+  for (const bool keepLarger : {false, true}) {
+    job.keepLarger = keepLarger;
+    job.row = keepLarger ? 9 : 8;
+    ASSERT_EQ(Run(job), 0);
+    EXPECT_EQ(ReadBytes(in_ + "photo.jpg"), once);
+  }
+  const std::string kept =
+      " KB（已是目标质量，已保留）\r\n";
+  EXPECT_EQ(Box(), SuccessLine(7, in_ + "photo.jpg") + "8\t    处理成功！" +
+                       std::to_string(once.size() / 1024) + kept + "9\t    处理成功！" +
+                       std::to_string(once.size() / 1024) + kept);
+  EXPECT_EQ(Listing(in_), std::vector<std::string>{"photo.jpg"});
+}
+
 // A phone's portrait, stored on its side: measured and redrawn upright, and with the
-// choice its Exif and XMP come along, marked upright.
-const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+// choice its Exif and XMP come along, telling the truth about the output: upright in
+// both, and its own size.
+const std::string kXmp =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+    "tiff:Orientation='6' exif:PixelXDimension='1600' exif:PixelYDimension='1200'/>"
+    "</rdf:RDF></x:xmpmeta>";
+
+std::string XmpValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::XmpData xmp;
+  if (segment.size() <= 29) return "";
+  Exiv2::XmpParser::decode(xmp, std::string(segment.begin() + 29, segment.end()));
+  const auto found = xmp.findKey(Exiv2::XmpKey(key));
+  return found == xmp.end() ? "" : found->toString();
+}
+
+long ExifValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::ExifData exif;
+  if (segment.size() <= 6) return -1;
+  Exiv2::ExifParser::decode(exif, segment.data() + 6, static_cast<std::uint32_t>(segment.size() - 6));
+  const auto found = exif.findKey(Exiv2::ExifKey(key));
+  return found == exif.end() ? -1 : found->toLong();
+}
 
 TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
   const std::vector<picture_writers::Marker> markers = {
@@ -286,7 +344,14 @@ TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
     EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
     const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
     EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).thumbnailBytes, 0u);
     EXPECT_EQ(kept.xmp.empty(), !keep);
+    if (!keep) continue;
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelXDimension"), 800);
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelYDimension"), 1067);
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.tiff.Orientation"), "1");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelXDimension"), "800");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelYDimension"), "1067");
   }
 }
 
