@@ -34,8 +34,9 @@ lintian --fail-on error,warning --tag-display-limit 0 "$package" >"$scratch/lint
 $(cat "$scratch/lintian.txt")"
 
 depends=$(dpkg-deb --field "$package" Depends)
-# libtiff and giflib, which the program opens only when a file needs them, as well.
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei libtiff6 libgif7; do
+# libtiff and giflib, which the program opens only when a file needs them, and Exiv2,
+# which the photo information module it carries links, as well.
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei libtiff6 libgif7 libexiv2-27; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done
