@@ -21,7 +21,8 @@ namespace {
 
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
-constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+// A PATH that is neither a folder nor a picture of a format the program reads.
+constexpr std::string_view kNoPicture = "失败！原因：该文件格式不被支持";
 constexpr std::string_view kMissing = "失败！原因：文件不存在";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 

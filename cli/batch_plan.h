@@ -30,7 +30,7 @@ struct PlannedBatch {
 struct BatchPlan {
   std::vector<PlannedBatch> batches;
   // Lines known before the batch: a PATH that does not exist or is neither a folder nor
-  // a picture, a folder whose name the program cannot hold, and with --skip-existing
+  // a picture the program reads, a folder whose name the program cannot hold, and with --skip-existing
   // the pictures whose output is already up to date (in a dry run, would-skip with the
   // output path).
   std::vector<FileReport> settled;

@@ -15,13 +15,29 @@ namespace bj::engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kExtensions = {"jpg", "jpeg", "jpe", "jfif", "png"};
-// The first four of them are the JPEG group.
-constexpr std::size_t kJpegExtensions = 4;
-constexpr std::size_t kGroups = 2;
+// The extensions listed, and the group of each: the groups come in their order (the
+// JPEGs, the PNGs, then the other formats the readers know), each in natural order.
+struct ListedExtension {
+  std::string_view extension;
+  int group;
+};
+constexpr std::array<ListedExtension, 14> kListed = {{
+    {"jpg", 0}, {"jpeg", 0}, {"jpe", 0}, {"jfif", 0},
+    {"png", 1},
+    {"heic", 2}, {"heif", 2}, {"hif", 2},
+    {"avif", 3},
+    {"webp", 4},
+    {"tif", 5}, {"tiff", 5},
+    {"bmp", 6},
+    {"gif", 7},
+}};
+constexpr std::size_t kGroups = 8;
 
-// The group of the pictures with extension kExtensions[extension].
-std::size_t GroupOf(std::size_t extension) { return extension < kJpegExtensions ? 0 : 1; }
+constexpr std::array<std::string_view, kListed.size()> kExtensions = [] {
+  std::array<std::string_view, kListed.size()> extensions{};
+  for (std::size_t e = 0; e < kListed.size(); ++e) extensions[e] = kListed[e].extension;
+  return extensions;
+}();
 
 // The name in a path: what follows its last "/".
 std::string_view NameIn(std::string_view path) {
@@ -52,7 +68,7 @@ void AppendPictures(const ListedFolder& folder, std::vector<ListedFile>& listed,
       FindSystemFiles(folder.system, kExtensions, subfolders);
   std::array<std::vector<FoundFile>, kGroups> groups;
   for (std::size_t e = 0; e < found.size(); ++e) {
-    auto& group = groups[GroupOf(e)];
+    auto& group = groups[static_cast<std::size_t>(kListed[e].group)];
     group.insert(group.end(), std::make_move_iterator(found[e].begin()),
                  std::make_move_iterator(found[e].end()));
   }
@@ -127,7 +143,7 @@ std::vector<ListedFile> ListDroppedPictures(std::span<const std::string> systemP
   for (const std::string& path : systemPaths) {
     for (std::size_t e = 0; e < kExtensions.size(); ++e) {
       if (!HasExtension(path, kExtensions[e])) continue;
-      groups[GroupOf(e)].push_back({ReadableFileName(path), path});
+      groups[static_cast<std::size_t>(kListed[e].group)].push_back({ReadableFileName(path), path});
       break;
     }
   }

@@ -1,6 +1,7 @@
 // Which files of a picture folder the list shows, and in what order: the JPEG files
-// (.jpg, .jpeg, .jpe and .jfif, in any letter case), then the PNG files, each group in
-// the file manager's order (file_name_order.h).
+// (.jpg, .jpeg, .jpe and .jfif, in any letter case), then the PNG files, then the other
+// pictures the readers know: HEIF (.heic, .heif, .hif), AVIF, WebP, TIFF (.tif, .tiff),
+// BMP and GIF; each group in the file manager's order (file_name_order.h).
 #pragma once
 
 #include <optional>

@@ -25,6 +25,7 @@ enum ConvertResult : std::int32_t {
   kConvertDiskFull = -9,     // no space or quota left, or the file is too large
   kConvertDamaged = -10,     // the decoder found missing or corrupt data
   kConvertUnreadable = -11,  // the source exists but cannot be opened or read
+  kConvertTooLarge = -12,    // the picture claims more pixels than the program holds
 };
 
 // What a conversion does beyond the re-encode, by the user's choice.
@@ -58,11 +59,14 @@ std::int32_t SourceOpenFailure(InputFile::Status status);
 // other is converted, whatever its size. A target that is the source is replaced by the
 // kept form, and left untouched when that is the very same bytes.
 
-// Reads the source by content (JPEG, BMP, TIFF, PNG, PCX) and writes a baseline JPEG
-// with the JFIF header and, by choice, the source's photo information. The picture is
+
+// Reads the source by content (JPEG, BMP, TIFF, PNG, PCX, GIF, HEIF and AVIF, WebP) and
+// writes a baseline JPEG with the JFIF header and, by choice, the source's photo
+// information (a JPEG's; a HEIF's or WebP's Exif and XMP). The picture is
 // written as a viewer shows the source: turned upright by its Exif Orientation (TIFF's
-// own tag), its colours converted to sRGB through its ICC profile, CMYK converted too,
-// transparency blended onto white. A JPEG source is decoded as it is read, row by row
+// own tag, a HEIF's own turn and mirror), its colours converted to sRGB through its ICC
+// profile (a HEIF's nclx colours too), CMYK converted too, transparency blended onto
+// white. A JPEG source is decoded as it is read, row by row
 // into the encoder (a turned one into the upright picture first), so neither its file
 // nor more than its picture is held. Anything that is not a regular file is refused
 // before a byte of it is read. The target is written as an unnamed file beside it and

@@ -11,9 +11,12 @@
 #include <span>
 #include <utility>
 
+#include "imaging/alpha_blend.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/byte_source.h"
 #include "imaging/convert.h"
+#include "imaging/gif_reader.h"
+#include "imaging/heif_reader.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/lossless_jpeg.h"
@@ -21,6 +24,7 @@
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
 #include "imaging/tiff_reader.h"
+#include "imaging/webp_reader.h"
 #include "platform/file.h"
 #include "platform/input_file.h"
 #include "platform/replacement_file.h"
@@ -56,20 +60,56 @@ bool IsConvertiblePcx(ByteSpan bytes) {
   return width != 1 && height != 1 && (bitsPerPixel == 8 || bitsPerPixel == 24);
 }
 
+bool IsGif(ByteSpan bytes) {
+  return StartsWith(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
+         StartsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'});
+}
+
 // The readers after JPEG, in their order. Each takes the files whose first bytes are
 // its own; a file that a reader takes but cannot decode is not offered to the next,
-// and no later reader could take it anyway: their first bytes differ. `damaged` tells
-// a file the reader took but found cut short or corrupt.
-std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, bool& damaged) {
-  if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) return DecodeBmp(bytes);
-  if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
-    return DecodeTiff(bytes, &damaged);
+// and no later reader could take it anyway: their first bytes differ. `failure` tells
+// why there is no picture.
+std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, DecodeFailure& failure) {
+  failure = DecodeFailure::kNotReadable;
+  if (IsHeif(bytes)) return DecodeHeif(bytes, &failure);
+  if (IsWebp(bytes)) return DecodeWebp(bytes, &failure);
+  bool damaged = false;
+  std::optional<Raster> raster;
+  if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) {
+    raster = DecodeBmp(bytes);
+  } else if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
+    raster = DecodeTiff(bytes, &damaged);
+  } else if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+    raster = DecodePng(bytes, PngUse::Conversion, &damaged);
+  } else if (IsConvertiblePcx(bytes)) {
+    raster = DecodePcx(bytes);
+  } else if (IsGif(bytes)) {
+    // Its transparent colour, as the picture loader shows it: white.
+    raster = DecodeGif(bytes);
+    if (raster) FlattenOntoWhite(*raster);
   }
-  if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-    return DecodePng(bytes, PngUse::Conversion, &damaged);
+  if (damaged) failure = DecodeFailure::kDamaged;
+  return raster;
+}
+
+// The photo information a HEIF or WebP carries, as a JPEG would hold it; none for the
+// other formats after JPEG.
+PhotoSegments OtherFormatPhotoInfo(ByteSpan bytes) {
+  if (IsHeif(bytes)) return ReadHeifPhotoInfo(bytes);
+  if (IsWebp(bytes)) return ReadWebpPhotoInfo(bytes);
+  return {};
+}
+
+std::int32_t CodeOf(DecodeFailure failure) {
+  switch (failure) {
+    case DecodeFailure::kDamaged:
+      return kConvertDamaged;
+    case DecodeFailure::kTooLarge:
+      return kConvertTooLarge;
+    case DecodeFailure::kNotReadable:
+      break;
   }
-  if (IsConvertiblePcx(bytes)) return DecodePcx(bytes);
-  return std::nullopt;
+  return kConvertUnsupported;
 }
 
 // One row in the encoder's form: grey copied to all three channels, or colour weighted
@@ -134,6 +174,12 @@ std::int32_t Encode(int width, int height, int channels, std::function<const std
   return kConvertEncodeError;
 }
 
+// A picture the program holds, and a JPEG can be as large: at most 65500 pixels a side.
+bool Encodable(std::int64_t width, std::int64_t height) {
+  return WithinPixelLimit(width, height) && width <= JPEG_MAX_DIMENSION &&
+         height <= JPEG_MAX_DIMENSION;
+}
+
 // Huffman coding spends at least one bit on every 8 x 8 block of a scan, so no whole
 // file holds more than 512 pixels per byte. A file whose few bytes claim a picture
 // hundreds of times larger is refused: it would cost the worker a gigabyte and half a
@@ -147,6 +193,7 @@ bool PlausibleJpegSize(const JpegRowReader& reader, std::int64_t fileSize) {
 
 std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings,
                               JpegOutput& output) {
+  if (!Encodable(raster.width, raster.height)) return kConvertTooLarge;
   const std::size_t rowBytes =
       static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
   const std::uint8_t* row = raster.pixels.data();
@@ -193,13 +240,15 @@ constexpr std::int32_t kKeepWanted = std::numeric_limits<std::int32_t>::min() + 
 std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
                             const ConvertOptions& options, JpegOutput& output,
                             JpegKeeping& keeping) {
-  const auto reader = JpegRowReader::Open(source, true);
-  if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
-  // The encoder's second pass keeps about as much as the colour raster would take.
-  if (!RasterBytes(reader->width(), reader->height(), 3) ||
-      !PlausibleJpegSize(*reader, source.size())) {
-    return kConvertUnsupported;
+  bool tooLarge = false;
+  const auto reader = JpegRowReader::Open(source, true, &tooLarge);
+  if (!reader) {
+    if (source.readFailed()) return kConvertUnreadable;
+    return tooLarge ? kConvertTooLarge : kConvertUnsupported;
   }
+  // The encoder's second pass keeps about as much as the colour raster would take.
+  if (!Encodable(reader->width(), reader->height())) return kConvertTooLarge;
+  if (!PlausibleJpegSize(*reader, source.size())) return kConvertUnsupported;
   keeping.orientation = reader->orientation();
   keeping.pictureBytes = source.size() - BytesOf(reader->segments());
   keeping.keepable = !reader->ConvertsColours() && (!settings.grey || reader->channels() == 1);
@@ -244,11 +293,19 @@ std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings,
   if (IsJpeg(source)) return EncodeFromJpeg(source, settings, options, output, keeping);
   const auto bytes = source.Rest();
   if (!bytes) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
-  bool damaged = false;
-  const auto raster = DecodeOtherFormat(*bytes, damaged);
+  DecodeFailure failure{};
+  const auto raster = DecodeOtherFormat(*bytes, failure);
+  PhotoSegments photoInfo;
+  if (raster && options.keepMetadata) {
+    // The pixels are sRGB now, whatever the source's profile said.
+    photoInfo =
+        SegmentsForOutput(OtherFormatPhotoInfo(*bytes), {raster->width, raster->height, true});
+  }
   source.DropRest();  // the encoder's memory may need the room
-  if (!raster) return damaged ? kConvertDamaged : kConvertUnsupported;
-  return EncodeFromRaster(*raster, settings, output);
+  if (!raster) return CodeOf(failure);
+  JpegSettings withInfo = settings;
+  if (!photoInfo.empty()) withInfo.photoInfo = &photoInfo;
+  return EncodeFromRaster(*raster, withInfo, output);
 }
 
 // The target file, made only when the encoder hands over its first piece: a source
@@ -329,13 +386,17 @@ std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_
 }
 
 // The photo information for the redraw of the picture at `path` to width x height: what
-// its own conversion would carry, describing the redrawn size. None for a source that is
-// no JPEG.
+// its own conversion would carry, describing the redrawn size. None for a source that
+// carries none.
 std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path, int width, int height) {
   InputFile file = InputFile::Open(path);
   if (file.status() != InputFile::Status::kOpen) return std::nullopt;
   ByteSource source(file);
-  if (!IsJpeg(source)) return std::nullopt;
+  if (!IsJpeg(source)) {
+    const auto bytes = source.Rest();
+    if (!bytes) return std::nullopt;
+    return SegmentsForOutput(OtherFormatPhotoInfo(*bytes), {width, height, true});
+  }
   const auto reader = JpegRowReader::Open(source, false);
   if (!reader) return std::nullopt;
   return SegmentsForOutput(reader->segments(), {width, height, reader->ConvertsColours()});

@@ -77,7 +77,8 @@ void JpegRowReader::ReadAllRows(void* context) {
   // scan is not needed.
 }
 
-std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stopAtDamage) {
+std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stopAtDamage,
+                                                   bool* tooLarge) {
   std::unique_ptr<JpegRowReader> reader(new (std::nothrow) JpegRowReader);
   if (!reader) return nullptr;
   reader->info_.err = SilentJpegErrors(reader->errors_, stopAtDamage);
@@ -102,10 +103,11 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stop
     default:
       return nullptr;
   }
-  if (!RasterBytes(info.image_width, info.image_height, reader->channels()) ||
-      !RunJpegStep(reader->errors_, CalculateSize, reader.get())) {
+  if (!RasterBytes(info.image_width, info.image_height, reader->channels())) {
+    if (tooLarge != nullptr) *tooLarge = true;
     return nullptr;
   }
+  if (!RunJpegStep(reader->errors_, CalculateSize, reader.get())) return nullptr;
   try {
     reader->segments_ = CollectPhotoSegments(&info);
   } catch (const std::bad_alloc&) {

@@ -26,8 +26,10 @@ class JpegRowReader {
   // its full-size raster is beyond what the program ever holds (so a picture decodes at
   // every scale or at none). With stopAtDamage the first warning of missing or corrupt
   // data ends the decoding as a fatal error does; otherwise the library fills in and
-  // damaged() tells. The source must outlive the reader.
-  static std::unique_ptr<JpegRowReader> Open(ByteSource& source, bool stopAtDamage);
+  // damaged() tells. The source must outlive the reader. `tooLarge`, when given, tells
+  // a picture refused for its size.
+  static std::unique_ptr<JpegRowReader> Open(ByteSource& source, bool stopAtDamage,
+                                             bool* tooLarge = nullptr);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;

@@ -131,6 +131,22 @@ PhotoSegments ReadPhotoSegments(std::span<const std::uint8_t> jpeg) {
   }
 }
 
+Bytes ExifSegmentOf(ByteSpan exif) {
+  // The smallest TIFF structure: its 8-byte header.
+  const std::size_t header = StartsWith(exif, kExifSignature) ? kExifSignature.size() : 0;
+  if (exif.size() < header + 8) return {};
+  Bytes segment(kExifSignature.begin(), kExifSignature.end());
+  segment.insert(segment.end(), exif.begin() + static_cast<std::ptrdiff_t>(header), exif.end());
+  return segment;
+}
+
+Bytes XmpSegmentOf(ByteSpan packet) {
+  if (packet.empty()) return {};
+  Bytes segment(kXmpSignature.begin(), kXmpSignature.end());
+  segment.insert(segment.end(), packet.begin(), packet.end());
+  return segment;
+}
+
 PhotoSegments SegmentsForOutput(const PhotoSegments& source, const OutputFacts& output) {
   PhotoSegments kept;
   DescribedInfo described = DescribeOutput(source.exif, source.xmp, output);

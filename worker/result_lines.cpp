@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFieldSeparator = "\t";
 
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 11> kReasons = {{
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 12> kReasons = {{
     {0, "未知错误"},
     {-1, "文件不存在"},
     {-2, "系统资源不足"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::int32_t, std::string_view>, 11> kReasons = {
     {-9, "磁盘空间不足"},
     {-10, "文件已损坏"},
     {-11, "无法读取文件"},
+    {-12, "图片尺寸过大"},
 }};
 
 }  // namespace

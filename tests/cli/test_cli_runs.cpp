@@ -270,6 +270,45 @@ TEST_F(CliRuns, ExitStatusOneWhenAFileFails) {
   EXPECT_EQ(RunCli({"-o", Out(), (in_ / "missing.jpg").string()}).status, 1);
 }
 
+// What a PATH that gives nothing to convert says: a file of a format the program does not
+// read, a file that is not there.
+struct NothingToConvertCase {
+  const char* name;
+  std::function<std::string(const fs::path& root)> make;  // the PATH given
+  std::u8string_view status;
+};
+
+void PrintTo(const NothingToConvertCase& c, std::ostream* out) { *out << c.name; }
+
+class CliNothingToConvert : public CliRuns,
+                            public ::testing::WithParamInterface<NothingToConvertCase> {};
+
+TEST_P(CliNothingToConvert, SaysWhyAndFails) {
+  const std::string path = GetParam().make(root_);
+  const CliRun run = RunCli({"-o", Out(), path});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(Fields(lines[0]), (std::vector<std::string>{path, "failed", "-", "-",
+                                                         Utf8(GetParam().status)}));
+  EXPECT_NE(run.err.find(Utf8(u8"转换 0，跳过 0，失败 1")), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(out_) && !fs::is_empty(out_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliNothingToConvert,
+    ::testing::Values(
+        NothingToConvertCase{"UnknownFormat",
+                             [](const fs::path& root) {
+                               std::ofstream(root / "notes.txt") << "not a picture";
+                               return (root / "notes.txt").string();
+                             },
+                             u8"失败！原因：该文件格式不被支持"},
+        NothingToConvertCase{"MissingFile",
+                             [](const fs::path& root) { return (root / "gone.heic").string(); },
+                             u8"失败！原因：文件不存在"}),
+    [](const ::testing::TestParamInfo<NothingToConvertCase>& param) { return param.param.name; });
+
 TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
   const CliRun run = RunCli({"-q", "120", "-o", Out(), In()});
   EXPECT_EQ(run.status, 2);

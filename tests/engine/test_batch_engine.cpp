@@ -404,7 +404,8 @@ TEST_P(DatesTest, AnOutputKeepsItsSourcesDatesOnlyWhenAsked) {
   const BatchSummary summary = Run({source});
   ASSERT_EQ(summary.totals.converted, 1) << recorder_.Results().at(0).message;
   if (c.keptOriginal) {
-    EXPECT_NE(recorder_.Results().at(0).message.find("原图更小"), std::string::npos)
+    // Coarser than the quality asked, the source is kept (already at the quality).
+    EXPECT_NE(recorder_.Results().at(0).message.find("已保留"), std::string::npos)
         << recorder_.Results().at(0).message;
   }
 

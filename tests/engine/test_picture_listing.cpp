@@ -50,11 +50,16 @@ class ListPicturesTest : public ::testing::Test {
   std::string dir_;  // ASCII, so the same in the program and on disk
 };
 
-TEST_F(ListPicturesTest, JpegsOfEveryExtensionThenPngsEachInNaturalOrder) {
+TEST_F(ListPicturesTest, JpegsOfEveryExtensionThenPngsThenTheOtherFormatsEachInNaturalOrder) {
   Make({"IMG_10.jpg", "b.png", "IMG_2.JPEG", "IMG_1.jfif", "a10.PNG", "a9.png", "c.Jpe",
-        "notes.txt", "d.gif", "e.jpg.bak", "jpeg", "f.tif"});
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"c.Jpe", "IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg",
-                                                "a9.png", "a10.PNG", "b.png"}));
+        "notes.txt", "d.gif", "e.jpg.bak", "jpeg", "f.tif", "IMG_0010.HEIC", "IMG_0002.heic",
+        "x.hif", "w.heif", "cat.AVIF", "web.webp", "scan.TIFF", "a.tif", "old.bmp", "anim.GIF",
+        "movie.mp4", "IMG_0002.MOV"});
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"c.Jpe", "IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "a9.png",
+                                      "a10.PNG", "b.png", "IMG_0002.heic", "IMG_0010.HEIC",
+                                      "w.heif", "x.hif", "cat.AVIF", "web.webp", "a.tif", "f.tif",
+                                      "scan.TIFF", "old.bmp", "anim.GIF", "d.gif"}));
 }
 
 std::string FromUtf8(const char8_t* utf8) { return reinterpret_cast<const char*>(utf8); }

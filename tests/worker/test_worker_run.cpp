@@ -68,6 +68,7 @@ struct SizeCase {
   bool resize, keepAspect;
   int maxWidth, maxHeight;
   Size expected;
+  const char* fileName = nullptr;  // when not named by its kind
 };
 
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
@@ -76,7 +77,10 @@ class WorkerSizes : public WorkerTest, public testing::WithParamInterface<SizeCa
 
 TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   const SizeCase c = GetParam();
-  const std::string name = PictureName("p", c.kind);
+  if (c.kind == Kind::kHeic && !picture_writers::CanEncodeHeif(heif_compression_HEVC)) {
+    GTEST_SKIP() << "libheif on this machine has no HEVC encoder";
+  }
+  const std::string name = c.fileName != nullptr ? c.fileName : PictureName("p", c.kind);
   WriteBytes(in_ + name, Picture(c.kind, c.width, c.height));
   JobParameters job = Job(in_ + name);
   job.resize = c.resize;
@@ -88,6 +92,15 @@ TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   EXPECT_EQ(Box(), SuccessLine(7, out_ + "p.jpg"));
   // The redrawn picture stays in memory: the save folder gets the JPEG alone.
   EXPECT_EQ(Listing(out_), std::vector<std::string>{"p.jpg"});
+  // Upright and not mirrored: the top left quadrant keeps its colour (where the picture
+  // is high enough for chroma coding to leave a quadrant's middle alone).
+  if (c.expected.height >= 16) {
+    const picture_writers::Decoded out = picture_writers::DecodeRgb(ReadBytes(out_ + "p.jpg"));
+    const picture_writers::Rgb corner = picture_writers::PixelAt(out, out.width / 4, out.height / 4);
+    EXPECT_NEAR(corner.r, picture_writers::kQuadrantColours[0].r, 16);
+    EXPECT_NEAR(corner.g, picture_writers::kQuadrantColours[0].g, 16);
+    EXPECT_NEAR(corner.b, picture_writers::kQuadrantColours[0].b, 16);
+  }
   EXPECT_EQ(ReadBytes(in_ + name), Picture(c.kind, c.width, c.height));
 }
 
@@ -113,7 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}},
         // libtiff is opened by the worker only when it meets a TIFF.
         SizeCase{"Tiff1600x1200", Kind::kTiff, 1600, 1200, false, true, 800, 600, {1600, 1200}},
-        SizeCase{"Tiff35x39", Kind::kTiff, 35, 39, false, true, 800, 600, {35, 39}}),
+        SizeCase{"Tiff35x39", Kind::kTiff, 35, 39, false, true, 800, 600, {35, 39}},
+        // Every reader, with a resize and without: the size known for the rules, the
+        // picture decoded once, whatever the file is named.
+        SizeCase{"TiffOwnSize", Kind::kTiff, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"TiffResized", Kind::kTiff, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"GifNamedJpgOwnSize", Kind::kGif, 480, 320, false, true, 200, 600, {480, 320},
+                 "p.jpg"},
+        SizeCase{"GifResized", Kind::kGif, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"BmpOwnSize", Kind::kBmp, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"BmpResizedToAFixedHeight", Kind::kBmp, 480, 320, true, false, 200, 100,
+                 {200, 100}},
+        SizeCase{"HeicOwnSize", Kind::kHeic, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"HeicResized", Kind::kHeic, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"WebpNotWideEnoughToResize", Kind::kWebp, 480, 320, true, true, 600, 600,
+                 {480, 320}},
+        SizeCase{"WebpResized", Kind::kWebp, 480, 320, true, true, 200, 600, {200, 133}}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
 
 // A resized batch of PNGs into a folder of its own: nothing but JPEGs arrive, and a real
