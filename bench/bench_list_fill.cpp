@@ -3,6 +3,8 @@
 // appending the same rows one marshalled call per cell (the way the list was filled
 // before rows went to the window in batches), the longest time the window thread
 // went without running its event loop, and the memory after repeated fillings.
+// Then a photo tree of 20,000 pictures (10 years of 10 events, 200 pictures each),
+// listed with 包含子文件夹 ticked, against a flat folder of the same count.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
@@ -32,6 +35,11 @@ using bj::testing::ResidentKb;
 constexpr int kFiles = 10000;
 constexpr double kBudgetMs = 3000;
 constexpr double kStallBudgetMs = 100;
+constexpr int kTreeYears = 10;
+constexpr int kTreeEvents = 10;
+constexpr int kTreePicturesPerEvent = 200;
+constexpr int kTreeFiles = kTreeYears * kTreeEvents * kTreePicturesPerEvent;
+constexpr int kTreeRounds = 5;
 
 struct Run {
   double totalMs = 0;
@@ -61,6 +69,29 @@ Run Measure(Done done) {
   // The timer's own 10 ms period is not a stall.
   run.longestStallMs = std::max(0.0, longest / 1e6 - 10);
   return run;
+}
+
+void MakeEmptyFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+// One filling of the folder the chooser answers with, in ms; ends the benchmark when the
+// list does not hold the expected rows.
+double FillMs(bj::ui::FolderChoosers& choosers, bj::ui::QtToolkit& toolkit, int expected) {
+  choosers.ChoosePictureFolder();
+  const double ms = Measure([&] { return !choosers.IsFilling(); }).totalMs;
+  if (toolkit.RowCount("超级列表框1") != expected) {
+    std::fprintf(stderr, "list holds %d rows, not %d\n", toolkit.RowCount("超级列表框1"),
+                 expected);
+    std::exit(1);
+  }
+  return ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -133,6 +164,47 @@ int main(int argc, char** argv) {
   std::printf("  resident after fillings 1, 2, 3: %ld, %ld, %ld KB (third / first %.3f)\n",
               residentAfter[0], residentAfter[1], residentAfter[2],
               static_cast<double>(residentAfter[2]) / residentAfter[0]);
+
+  // The tree against a flat folder of as many pictures, each filled the same way.
+  const std::string flat = folder + "/flat";
+  const std::string tree = folder + "/tree";
+  std::filesystem::create_directories(flat);
+  for (int i = 0; i < kTreeFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/IMG_%05d.jpg", i);
+    MakeEmptyFile(flat + name);
+  }
+  for (int year = 0; year < kTreeYears; ++year) {
+    for (int event = 0; event < kTreeEvents; ++event) {
+      const std::string eventFolder =
+          tree + "/" + std::to_string(2015 + year) + "/event_" + std::to_string(event);
+      std::filesystem::create_directories(eventFolder);
+      for (int i = 0; i < kTreePicturesPerEvent; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/IMG_%04d.jpg", i);
+        MakeEmptyFile(eventFolder + name);
+      }
+    }
+  }
+  const bj::Text flatText = bj::TextFromUtf8(flat).value_or(bj::Text());
+  const bj::Text treeText = bj::TextFromUtf8(tree).value_or(bj::Text());
+  // The two take turns, so that neither has the machine's quieter moments to itself.
+  std::vector<double> flatTimes;
+  std::vector<double> treeTimes;
+  for (int round = 0; round < kTreeRounds; ++round) {
+    toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return flatText; });
+    toolkit.SetChecked("选择框包含子文件夹", 0);
+    flatTimes.push_back(FillMs(*choosers, toolkit, kTreeFiles));
+    toolkit.SetFolderChooser([&](std::string_view, std::string_view) { return treeText; });
+    toolkit.SetChecked("选择框包含子文件夹", 1);
+    treeTimes.push_back(FillMs(*choosers, toolkit, kTreeFiles));
+  }
+  const double flatMs = Median(flatTimes);
+  const double treeMs = Median(treeTimes);
+  std::printf("list fill of %d pictures, median of %d rounds\n", kTreeFiles, kTreeRounds);
+  std::printf("  flat folder:       %8.1f ms\n", flatMs);
+  std::printf("  tree of %d folders: %6.1f ms   %.3f x the flat folder\n",
+              kTreeYears * (kTreeEvents + 1), treeMs, treeMs / flatMs);
 
   toolkit.CloseMainWindow();
   choosers.reset();

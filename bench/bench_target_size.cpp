@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,16 @@
 #include "worker/worker_environment.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr int kGrain = 6;
+// The highest quality the search may choose (-q).
+constexpr std::int32_t kCeiling = 90;
+constexpr double kSearchTarget = 2.0;
+constexpr double kScaledTarget = 3.0;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;

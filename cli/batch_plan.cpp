@@ -1,8 +1,6 @@
 #include "cli/batch_plan.h"
 
-#include <dirent.h>
 #include <errno.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,7 +21,8 @@ namespace {
 
 // The status of a picture --skip-existing leaves alone.
 constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
-constexpr std::string_view kNoPicture = "失败！原因：不是图片或目录";
+// A PATH that is neither a folder nor a picture of a format the program reads.
+constexpr std::string_view kNoPicture = "失败！原因：该文件格式不被支持";
 constexpr std::string_view kMissing = "失败！原因：文件不存在";
 constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
 
@@ -43,31 +42,10 @@ bool IsMissing(const std::string& path) {
   return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-// The folders directly inside folder (links to folders are not followed, as find does
-// not), in natural order of their names' bytes.
-std::vector<std::string> Subfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status {};
-    if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      names.push_back(name);
-    }
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return ::strverscmp(a.c_str(), b.c_str()) < 0;
-  });
-  return names;
-}
-
 class Planner {
  public:
-  Planner(const CommandLine& line, const std::optional<ShardRequest>& shard)
-      : line_(line), shard_(shard) {
+  Planner(const CommandLine& line, const std::optional<ShardRequest>& shard, bool datesKept)
+      : line_(line), shard_(shard), datesKept_(datesKept) {
     if (line.output) outputRoot_ = WithSlash(*line.output);
     if (line.output) outputIdentity_ = sys::Identity(outputRoot_);
   }
@@ -78,7 +56,7 @@ class Planner {
       if (IsFolder(path)) {
         AddGivenFiles(givenFiles);
         const std::size_t listedBefore = listed_;
-        AddFolder(WithSlash(path), "", path);
+        AddFolder(WithSlash(path), path);
         if (listed_ == listedBefore) plan_.foldersWithoutPictures.push_back(path);
       } else {
         givenFiles.push_back(path);
@@ -89,34 +67,29 @@ class Planner {
   }
 
  private:
-  // A folder's pictures as one batch, then with -r each subfolder's. relative is the
-  // folder's path below the PATH given ("" or ending in "/"), shown how it was given.
-  void AddFolder(const std::string& folder, const std::string& relative, const std::string& shown) {
+  // A folder's pictures as one batch, with -r those of every folder below it too (the
+  // output folder excepted), each output at its picture's place below the folder. shown
+  // is the folder as it was given.
+  void AddFolder(const std::string& folder, const std::string& shown) {
     const Text text = ReadableFileName(folder);
     if (SysPath(text) != folder) {
       plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
       return;
     }
-    const std::string outputFolder = line_.inPlace ? folder : outputRoot_ + relative;
+    const std::string outputFolder = line_.inPlace ? folder : outputRoot_;
     PlannedBatch batch;
     batch.pictureFolder = text;
     batch.saveFolder = ReadableFileName(outputFolder);
-    batch.files = engine::ListPictures(text);
+    batch.files = line_.recursive ? engine::ListPictureTree(text, outputIdentity_)
+                                  : engine::ListPictures(text);
     listed_ += batch.files.size();
     const std::string shownFolder = WithSlash(shown);
     for (const engine::ListedFile& file : batch.files) {
-      const std::string name = file.systemPath.substr(folder.size());
-      batch.shownPaths.push_back(shownFolder + name);
-      shardKeys_.push_back(relative + name);
+      const std::string relative = file.systemPath.substr(folder.size());
+      batch.shownPaths.push_back(shownFolder + relative);
+      shardKeys_.push_back(relative);
     }
     Finish(std::move(batch), outputFolder);
-    if (!line_.recursive) return;
-    for (const std::string& name : Subfolders(folder)) {
-      const std::string subfolder = folder + name + "/";
-      // Outputs inside the tree they come from are not pictures to convert again.
-      if (outputIdentity_ && sys::Identity(subfolder) == outputIdentity_) continue;
-      AddFolder(subfolder, relative + name + "/", shownFolder + name);
-    }
   }
 
   // The pictures given by name so far: one batch per output folder, in the order given.
@@ -168,7 +141,7 @@ class Planner {
       if (shard_ && !InShard(shardKeys_[i], *shard_)) continue;
       if (line_.skipExisting) {
         const std::string output = targets.For(row, outputFolder).Path();
-        if (OutputIsNewer(batch.files[i].systemPath, output)) {
+        if (OutputIsUpToDate(batch.files[i].systemPath, output, datesKept_)) {
           // A dry run names the output, as for every file it plans.
           plan_.settled.push_back(
               {batch.shownPaths[i], line_.dryRun ? FileOutcome::kWouldSkip : FileOutcome::kSkipped,
@@ -185,6 +158,7 @@ class Planner {
 
   const CommandLine& line_;
   const std::optional<ShardRequest>& shard_;
+  const bool datesKept_;
   std::string outputRoot_;
   std::optional<sys::FileIdentity> outputIdentity_;
   std::vector<std::string> shardKeys_;
@@ -200,8 +174,9 @@ std::int32_t BatchPlan::RowsToConvert() const {
   return rows;
 }
 
-BatchPlan MakePlan(const CommandLine& line, const std::optional<ShardRequest>& shard) {
-  return Planner(line, shard).Plan();
+BatchPlan MakePlan(const CommandLine& line, const std::optional<ShardRequest>& shard,
+                   bool datesKept) {
+  return Planner(line, shard, datesKept).Plan();
 }
 
 std::string OutputPathOf(const PlannedBatch& batch, std::int32_t row) {

@@ -110,6 +110,9 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
     case OptionId::kKeepLarger:
       line.keepLarger = true;
       break;
+    case OptionId::kNewDates:
+      line.newDates = true;
+      break;
     case OptionId::kSettings:
       line.savedSettings = true;
       break;

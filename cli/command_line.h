@@ -33,6 +33,7 @@ struct CommandLine {
   bool recursive = false;
   bool keepMetadata = false;
   bool keepLarger = false;
+  bool newDates = false;       // the outputs get the time they are written, not their sources'
   bool savedSettings = false;  // --settings: the window's saved settings under the options
   bool skipExisting = false;
   bool dryRun = false;

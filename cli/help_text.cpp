@@ -35,8 +35,10 @@ void AppendIndented(std::string& out, std::string_view paragraph, std::string_vi
 
 // Text for roff: a backslash is \e, a minus is \- (so options copy as typed), a line
 // that would begin with a control character is guarded, and each Chinese character may
-// end a line (\:), which roff does not know by itself.
-std::string Roff(std::string_view text) {
+// end a line (\:), which roff does not know by itself; not in the one line that names
+// the page, which the manual's index (whatis, apropos) takes as it is written.
+enum class ChineseBreaks { kAllowed, kNone };
+std::string Roff(std::string_view text, ChineseBreaks breaks = ChineseBreaks::kAllowed) {
   std::string out;
   bool lineStart = true;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -47,7 +49,9 @@ std::string Roff(std::string_view text) {
     if (step == 2) {
       out.append(text.substr(pos, 2));
       // A second byte 0x30-0x39 opens a four-byte character: no break inside it.
-      if (text[pos + 1] < '0' || text[pos + 1] > '9') out += "\\:";
+      if (breaks == ChineseBreaks::kAllowed && (text[pos + 1] < '0' || text[pos + 1] > '9')) {
+        out += "\\:";
+      }
     } else if (c == '\\') {
       out += "\\e";
     } else if (c == '-') {
@@ -126,7 +130,7 @@ std::string ManPage(std::string_view version) {
       ".TH BATCHJPEG\\-CLI 1 \"\" \"batchjpeg " + std::string(version) + "\" \"User Commands\"\n";
   // Chinese lines have no spaces to stretch: justified text would tear them apart.
   page += ".ad l\n.nh\n";
-  page += ".SH 名称\nbatchjpeg\\-cli \\- " + Roff(ProgramSummary()) + "\n";
+  page += ".SH 名称\nbatchjpeg\\-cli \\- " + Roff(ProgramSummary(), ChineseBreaks::kNone) + "\n";
   page += ".SH 概要\n.B batchjpeg\\-cli\n[\\fI选项\\fR] \\fIPATH\\fR...\n";
   page += ".SH 描述\n" + RoffParagraphs(ProgramDescription());
   page += ".SH 选项\n";

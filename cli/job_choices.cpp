@@ -23,6 +23,7 @@ engine::JobSettings DefaultJobSettings() {
   settings.keepAspect = true;
   settings.minimumSize = 1;
   settings.keepLarger = true;
+  settings.keepDates = true;
   return settings;
 }
 
@@ -41,6 +42,7 @@ engine::JobSettings ApplyOptions(engine::JobSettings base, const CommandLine& li
   if (line.keepMetadata) base.keepMetadata = true;
   // --keep-larger keeps the larger re-encoded file, not the original.
   if (line.keepLarger) base.keepLarger = false;
+  if (line.newDates) base.keepDates = false;
   return base;
 }
 

@@ -1,4 +1,5 @@
 // batchjpeg-cli: the batch of the window, from a terminal, a script or a cluster.
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   using namespace bj::cli;
   // Caught before anything starts, so that no Ctrl-C or SIGTERM can end the run half way.
   InterruptSignal interrupts;
+  // Folders are listed in the user's collation, as ls and the window list them.
+  std::setlocale(LC_COLLATE, "");
+  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<bj::cli::UsageError>(&parsed)) {
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
   choices.threadCount = chosen.threadCount;
   choices.json = line.json;
   choices.dryRun = line.dryRun;
-  const BatchPlan plan = MakePlan(line, std::get<std::optional<ShardRequest>>(shard));
+  const BatchPlan plan =
+      MakePlan(line, std::get<std::optional<ShardRequest>>(shard), choices.settings.keepDates);
   // Nothing failed there, so the exit status stays 0; but a folder given in vain is said.
   for (const std::string& folder : plan.foldersWithoutPictures) {
     PrintToStandardError(bj::ReadableFileName(folder) + "：没有找到图片");

@@ -24,12 +24,15 @@ constexpr std::array kOptions{
                "输出目录，不存在时自动创建。没有 --in-place 时必须给出。"},
     OptionSpec{OptionId::kInPlace, '\0', "in-place", ValueKind::kNone, "",
                "输出写在原图旁边：.jpg 原图被覆盖。"},
-    OptionSpec{OptionId::kRecursive, 'r', "recursive", ValueKind::kNone, "",
-               "也处理子目录中的图片，在输出目录中保持相同的目录结构。"},
+    OptionSpec{
+        OptionId::kRecursive, 'r', "recursive", ValueKind::kNone, "",
+        "也处理子目录（隐藏目录除外，不跟随链接），整个目录树一批处理，输出保持同样的目录结构。"},
     OptionSpec{OptionId::kKeepMetadata, '\0', "keep-metadata", ValueKind::kNone, "",
                "保留照片信息（Exif、XMP、IPTC）。默认不保留。"},
     OptionSpec{OptionId::kKeepLarger, '\0', "keep-larger", ValueKind::kNone, "",
                "压缩后比原图更大时也写入压缩结果。默认保留原图。"},
+    OptionSpec{OptionId::kNewDates, '\0', "new-dates", ValueKind::kNone, "",
+               "输出文件的日期为写入的时间。默认保留原图的修改和访问时间。"},
     OptionSpec{OptionId::kSettings, '\0', "settings", ValueKind::kNone, "",
                "以窗口程序保存的设置为默认值，见“窗口的设置”；命令行上给出的选项优先。"},
     OptionSpec{OptionId::kSkipExisting, '\0', "skip-existing", ValueKind::kNone, "",
@@ -50,9 +53,11 @@ constexpr std::array<std::string_view, 2> kDescription{
     "把图片（JPEG、PNG）重新压缩为指定质量的 JPEG 文件，可先缩小。每个文件由一个独立的\n"
     "工作进程转换，与窗口程序使用同一引擎、同一规则和同样的状态文字。",
     "PATH 可以是图片文件或目录。目录中列出 *.jpg *.jpeg *.jpe *.jfif 和 *.png（扩展名\n"
-    "不分大小写，按文件管理器的自然顺序，先 JPEG 后 PNG）；-r 时包括子目录。输出为原名\n"
-    "加 .jpg；同名冲突时后者写为 名称_1.jpg。输出先写入隐藏的临时文件，完成后才改名，\n"
-    "所以任何时候都不会留下写了一半的文件。",
+    "不分大小写，按文件管理器的自然顺序，先 JPEG 后 PNG）；-r 时包括子目录（一个目录\n"
+    "一个目录地列出，先列目录自己的图片；隐藏目录和指向目录的链接不进入），整个目录树\n"
+    "作为一批处理，输出在输出目录中保持相同的目录结构。输出为原名加 .jpg；同一输出目录\n"
+    "中同名冲突时后者写为 名称_1.jpg。输出带有原图的修改和访问时间（--new-dates 除外），\n"
+    "先写入隐藏的临时文件，完成并设好日期后才改名，所以任何时候都不会留下写了一半的文件。",
 };
 
 constexpr std::array<std::string_view, 3> kOutputParagraphs{
@@ -89,14 +94,14 @@ constexpr std::array<std::string_view, 3> kShardParagraphs{
 
 constexpr std::array<std::string_view, 2> kSettingsParagraphs{
     "--settings 取窗口程序上次关闭时保存的图像质量、修改图片尺寸、最大宽度、最大高度、\n"
-    "保持宽高比例、最小文件大小、线程数、保留照片信息和压缩后更大则保留原图，不取目录。\n"
-    "设置文件与窗口程序相同：$XDG_CONFIG_HOME/batchjpeg/tavrel.ini，默认为\n"
-    "~/.config/batchjpeg/tavrel.ini。保存的值按窗口程序读取时的规则使用（例如图像质量\n"
-    "落在 10 到 99 之间）。",
+    "保持宽高比例、最小文件大小、线程数、保留照片信息、压缩后更大则保留原图和保留原图\n"
+    "日期，不取目录。设置文件与窗口程序相同：$XDG_CONFIG_HOME/batchjpeg/tavrel.ini，\n"
+    "默认为 ~/.config/batchjpeg/tavrel.ini。保存的值按窗口程序读取时的规则使用（例如\n"
+    "图像质量落在 10 到 99 之间）。",
     "命令行上同时给出的选项优先于保存的设置：-q、--max-width（此时高度按 --max-height\n"
-    "固定，否则按比例）、--min-size、-j 替换相应的值，--keep-metadata 和 --keep-larger\n"
-    "打开相应的选择。设置文件不存在时（窗口程序从未保存过设置）使用窗口程序的默认设置，\n"
-    "并在标准错误说明一次；文件存在但无法读取是错误，退出状态为 2。",
+    "固定，否则按比例）、--min-size、-j 替换相应的值，--keep-metadata、--keep-larger 和\n"
+    "--new-dates 打开相应的选择。设置文件不存在时（窗口程序从未保存过设置）使用窗口\n"
+    "程序的默认设置，并在标准错误说明一次；文件存在但无法读取是错误，退出状态为 2。",
 };
 
 constexpr std::array<std::string_view, 1> kExitParagraphs{

@@ -20,6 +20,7 @@ enum class OptionId {
   kRecursive,
   kKeepMetadata,
   kKeepLarger,
+  kNewDates,
   kSettings,
   kSkipExisting,
   kDryRun,

@@ -4,7 +4,7 @@
 
 namespace bj::cli {
 
-bool OutputIsNewer(const std::string& source, const std::string& output) {
+bool OutputIsUpToDate(const std::string& source, const std::string& output, bool datesKept) {
   struct stat sourceStat {};
   struct stat outputStat {};
   if (::stat(source.c_str(), &sourceStat) != 0 || ::stat(output.c_str(), &outputStat) != 0) {
@@ -16,6 +16,7 @@ bool OutputIsNewer(const std::string& source, const std::string& output) {
   }
   const timespec& made = outputStat.st_mtim;
   const timespec& changed = sourceStat.st_mtim;
+  if (datesKept) return made.tv_sec >= changed.tv_sec;
   return made.tv_sec > changed.tv_sec ||
          (made.tv_sec == changed.tv_sec && made.tv_nsec > changed.tv_nsec);
 }

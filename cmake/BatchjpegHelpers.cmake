@@ -99,13 +99,8 @@ function(batchjpeg_embed target)
   target_sources(${target} PRIVATE ${output})
 endfunction()
 
-# batchjpeg_open_on_first_use(<target> <imported library> <macro>): <target> opens the
-# system library itself when a file first needs it (platform/shared_library.h) instead
-# of linking it, so the dynamic loader does not load it into every worker at start.
-# <target> gets the library's headers and its versioned name (soname) as the text macro
-# <macro>; the Debian package then depends on the package that holds the library,
-# which dpkg-shlibdeps cannot see in a program that does not link it.
-function(batchjpeg_open_on_first_use target library macro)
+# The library file of an imported library target, its links resolved.
+function(batchjpeg_library_file library out)
   foreach(property IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION INTERFACE_LINK_LIBRARIES)
     get_target_property(file ${library} ${property})
     if(file)
@@ -117,6 +112,30 @@ function(batchjpeg_open_on_first_use target library macro)
     message(FATAL_ERROR "No library file found for ${library}")
   endif()
   file(REAL_PATH "${file}" file)
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
+# batchjpeg_package_depends_on(<imported library>): the Debian package depends on the
+# package that holds the library, for a library that dpkg-shlibdeps cannot see because
+# no installed program links it (one opened on first use, or one a module carried as
+# bytes links). Nothing off Debian.
+function(batchjpeg_package_depends_on library)
+  batchjpeg_library_file(${library} file)
+  # "libtiff6:amd64: /usr/lib/x86_64-linux-gnu/libtiff.so.6.0.0"
+  execute_process(COMMAND dpkg-query --search "${file}" OUTPUT_VARIABLE owner
+    ERROR_QUIET RESULT_VARIABLE status)
+  if(status EQUAL 0 AND owner MATCHES "^([^:, ]+)")
+    set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARY_PACKAGES ${CMAKE_MATCH_1})
+  endif()
+endfunction()
+
+# batchjpeg_open_on_first_use(<target> <imported library> <macro>): <target> opens the
+# system library itself when a file first needs it (platform/shared_library.h) instead
+# of linking it, so the dynamic loader does not load it into every worker at start.
+# <target> gets the library's headers and its versioned name (soname) as the text macro
+# <macro>, and the Debian package depends on the package that holds the library.
+function(batchjpeg_open_on_first_use target library macro)
+  batchjpeg_library_file(${library} file)
   execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${file}" OUTPUT_VARIABLE headers
     COMMAND_ERROR_IS_FATAL ANY)
   if(NOT headers MATCHES "SONAME +([^\n]+)")
@@ -128,10 +147,21 @@ function(batchjpeg_open_on_first_use target library macro)
   set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARIES ${soname})
   target_include_directories(${target} PRIVATE
     $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
-  # "libtiff6:amd64: /usr/lib/x86_64-linux-gnu/libtiff.so.6.0.0"; nothing off Debian.
-  execute_process(COMMAND dpkg-query --search "${file}" OUTPUT_VARIABLE owner
-    ERROR_QUIET RESULT_VARIABLE status)
-  if(status EQUAL 0 AND owner MATCHES "^([^:, ]+)")
-    set_property(GLOBAL APPEND PROPERTY BATCHJPEG_OPENED_LIBRARY_PACKAGES ${CMAKE_MATCH_1})
-  endif()
+  batchjpeg_package_depends_on(${library})
+endfunction()
+
+# batchjpeg_install_gzipped(<file> <destination>): installs the built <file> (made by
+# configure_file or a custom command of the same folder) as <file>.gz, compressed as
+# Debian wants manual pages and changelogs: the best compression, and neither name nor
+# time stamp inside, so that the same file always gives the same bytes.
+function(batchjpeg_install_gzipped file destination)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND gzip --best --no-name --keep --force ${file}
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "gzip_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination})
 endfunction()

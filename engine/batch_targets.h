@@ -1,7 +1,9 @@
 // Where each row of a batch writes its output (target_names.h): planned once per batch
-// and save folder, and shared by the batch's jobs. The save folder may
-// change while a batch runs; the rows that start after the change get the plan of the
-// new folder.
+// and save folder, and shared by the batch's jobs. A row of a tree writes into the
+// folder below the save folder that its picture lies in below the folder chosen; the
+// names are planned apart for each such output folder. The save folder may change
+// while a batch runs; the rows that start after the change get the plan of the new
+// folder.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,8 @@ namespace bj::engine {
 struct OutputTarget {
   std::string folder;    // the folder the output lands in, as the file system names
                          // it: ends in "/", or is empty for the current folder
-  std::string name;      // the job's target name: what the worker puts after the save folder
+  std::string name;      // the job's target name: what the worker puts after the save
+                         // folder (the folder below it included)
   std::string fileName;  // the output's own name in folder
 
   std::string Path() const { return folder + fileName; }

@@ -13,10 +13,14 @@ namespace bj::engine {
 
 // One listed picture: its full path as the list shows it, and as the file system holds
 // it. The two differ where the file's name is not UTF-8 (SysPath(path) then names
-// another file, or none).
+// another file, or none). A picture listed with a whole tree also carries the folder
+// it lies in below the folder chosen, as the file system holds it ("2024/春节/"; empty
+// for the chosen folder's own pictures): its output goes to the same folder below the
+// save folder.
 struct ListedFile {
   Text path;
   std::string systemPath;
+  std::string relativeFolder = {};
 
   bool operator==(const ListedFile&) const = default;
 };

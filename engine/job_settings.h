@@ -25,6 +25,7 @@ struct JobSettings {
   // The most bytes an output may have; quality is then the highest the search may
   // choose. 0: no limit.
   std::int32_t sizeLimit = 0;
+  bool keepDates = false;     // each output gets its source's access and modification times
 
   bool operator==(const JobSettings&) const = default;
 };

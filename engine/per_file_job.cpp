@@ -148,6 +148,7 @@ std::optional<Text> EncodeJobFor(const JobEnvironment& environment, const JobSet
   job.keepMetadata = settings.keepMetadata;
   job.keepLarger = settings.keepLarger;
   job.sizeLimit = settings.sizeLimit;
+  job.keepDates = settings.keepDates;
   job.saveFolder = settings.saveFolder;
   job.resultBox = environment.inbox.id();
   job.sourcePath = source.path;

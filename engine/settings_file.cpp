@@ -30,6 +30,7 @@ constexpr CheckBoxDefault kCheckBoxDefaults[] = {
     {kKeepMetadataKey, kDefaultKeepMetadata},
     {kKeepLargerKey, kDefaultKeepLarger},
     {kSizeLimitKey, kDefaultSizeLimit},
+    {kKeepDatesKey, kDefaultKeepDates},
 };
 
 Text DefaultText(std::string_view key) {
@@ -67,6 +68,7 @@ JobSettings JobSettingsFrom(const EditBoxText& text, const CheckBoxTicked& ticke
     settings.sizeLimit = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(bytes, 0, std::numeric_limits<std::int32_t>::max()));
   }
+  settings.keepDates = ticked(kKeepDatesKey);
   return settings;
 }
 

@@ -29,6 +29,9 @@ inline constexpr std::string_view kKeepAspectKey = "选择框保持宽高比例"
 inline constexpr std::string_view kKeepMetadataKey = "选择框保留照片信息";
 inline constexpr std::string_view kKeepLargerKey = "选择框保留原图";
 inline constexpr std::string_view kSizeLimitKey = "选择框限制文件大小";
+inline constexpr std::string_view kKeepDatesKey = "选择框保留原图日期";
+// Not a job setting: whether choosing a folder lists the whole tree below it.
+inline constexpr std::string_view kIncludeSubfoldersKey = "选择框包含子文件夹";
 // Edit boxes.
 inline constexpr std::string_view kQualityKey = "编辑框图像质量";
 inline constexpr std::string_view kMaxWidthKey = "编辑框最大宽度";
@@ -50,6 +53,8 @@ inline constexpr bool kDefaultKeepAspect = true;
 inline constexpr bool kDefaultKeepMetadata = false;
 inline constexpr bool kDefaultKeepLarger = true;
 inline constexpr bool kDefaultSizeLimit = false;
+inline constexpr bool kDefaultKeepDates = true;
+inline constexpr bool kDefaultIncludeSubfolders = false;
 
 // A stored check box value, as the file gives it (without the blanks around it), ticks
 // the box unless it is "假".

@@ -16,4 +16,9 @@ inline std::uint8_t BlendOntoWhite(std::uint8_t colour, std::uint8_t alpha) {
 // out may be in itself: each pixel is read before its colour is written.
 void BlendRowOntoWhite(const std::uint8_t* in, int channels, std::uint8_t* out, int width);
 
+struct Raster;
+// A raster with alpha (4 channels) made RGB over white, in place; any other is left as
+// it is.
+void FlattenOntoWhite(Raster& raster);
+
 }  // namespace bj::imaging

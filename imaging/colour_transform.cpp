@@ -29,6 +29,7 @@ cmsColorSpaceSignature SpaceOf(SourceColours colours) {
     case SourceColours::kGrey:
       return cmsSigGrayData;
     case SourceColours::kRgb:
+    case SourceColours::kRgb16:
       return cmsSigRgbData;
     default:
       return cmsSigCmykData;
@@ -41,6 +42,8 @@ cmsUInt32Number FormatOf(SourceColours colours) {
       return TYPE_GRAY_8;
     case SourceColours::kRgb:
       return TYPE_RGB_8;
+    case SourceColours::kRgb16:
+      return TYPE_RGB_16;
     case SourceColours::kCmyk:
       return TYPE_CMYK_8;
     default:
@@ -156,8 +159,10 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
     const Profile source = OpenSourceProfile(profile, colours);
     const Profile srgb(grey ? SrgbGreyProfile() : Profile(cmsCreate_sRGBProfile()));
     if (!source || !srgb) return plain();
-    const auto make = [&](cmsUInt32Number flags) {
-      return Transform(cmsCreateTransform(source.get(), FormatOf(colours), srgb.get(),
+    // Deep rows are checked as 8-bit ones: the colours move the same.
+    const SourceColours tested = colours == SourceColours::kRgb16 ? SourceColours::kRgb : colours;
+    const auto make = [&](SourceColours rows, cmsUInt32Number flags) {
+      return Transform(cmsCreateTransform(source.get(), FormatOf(rows), srgb.get(),
                                           grey ? TYPE_GRAY_8 : TYPE_RGB_8,
                                           INTENT_RELATIVE_COLORIMETRIC,
                                           cmsFLAGS_BLACKPOINTCOMPENSATION | flags));
@@ -165,7 +170,7 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
     if (!cmyk) {
       // The checks below convert a thousand colours: Little CMS's exact pipeline does
       // that sooner than it builds the tables of its fast one, which only rows need.
-      const Transform exact = make(cmsFLAGS_NOOPTIMIZE);
+      const Transform exact = make(tested, cmsFLAGS_NOOPTIMIZE);
       if (!exact) return plain();
       if (MovesNothing(exact.get(), inChannels)) return nullptr;
       if (colours == SourceColours::kRgb) {
@@ -176,7 +181,7 @@ std::unique_ptr<ColourTransform> ColourTransform::ToSrgb(SourceColours colours,
         }
       }
     }
-    Transform transform = make(0);
+    Transform transform = make(colours, 0);
     if (!transform) return plain();
     return std::unique_ptr<ColourTransform>(
         new ColourTransform(transform.release(), nullptr, inChannels, outChannels, false));

@@ -14,8 +14,10 @@ class MatrixShaper;
 
 // The rows as the decoder gives them. CMYK is libjpeg's: 0 is no ink, and a YCCK file
 // arrives as CMYK too. Adobe's CMYK (any JPEG with an Adobe APP14 marker) is stored
-// inverted: 255 is no ink.
-enum class SourceColours { kGrey, kRgb, kCmyk, kAdobeCmyk };
+// inverted: 255 is no ink. kRgb16 is RGB of 16 bits a sample (0 to 65535, in the
+// machine's byte order), from a decoder of deeper pictures: it is converted to 8 bits
+// on the way, so its levels are not rounded before the colours move.
+enum class SourceColours { kGrey, kRgb, kCmyk, kAdobeCmyk, kRgb16 };
 
 class ColourTransform {
  public:
@@ -38,7 +40,7 @@ class ColourTransform {
   int outChannels() const { return outChannels_; }
 
   // Converts width pixels. out holds width * outChannels() bytes and may be in itself
-  // when the channel counts are equal.
+  // when the channel counts are equal (never for kRgb16, whose pixels are 6 bytes).
   void Apply(const std::uint8_t* in, std::uint8_t* out, int width) const;
 
  private:

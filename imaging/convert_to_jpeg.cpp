@@ -11,16 +11,21 @@
 #include <span>
 #include <utility>
 
+#include "imaging/alpha_blend.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/byte_source.h"
 #include "imaging/conversion_picture.h"
 #include "imaging/convert.h"
+#include "imaging/gif_reader.h"
+#include "imaging/heif_reader.h"
 #include "imaging/jpeg_row_reader.h"
 #include "imaging/jpeg_writer.h"
+#include "imaging/lossless_jpeg.h"
 #include "imaging/orientation.h"
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
 #include "imaging/tiff_reader.h"
+#include "imaging/webp_reader.h"
 #include "platform/file.h"
 #include "platform/input_file.h"
 #include "platform/replacement_file.h"
@@ -56,20 +61,56 @@ bool IsConvertiblePcx(ByteSpan bytes) {
   return width != 1 && height != 1 && (bitsPerPixel == 8 || bitsPerPixel == 24);
 }
 
+bool IsGif(ByteSpan bytes) {
+  return StartsWith(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
+         StartsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'});
+}
+
 // The readers after JPEG, in their order. Each takes the files whose first bytes are
 // its own; a file that a reader takes but cannot decode is not offered to the next,
-// and no later reader could take it anyway: their first bytes differ. `damaged` tells
-// a file the reader took but found cut short or corrupt.
-std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, bool& damaged) {
-  if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) return DecodeBmp(bytes);
-  if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
-    return DecodeTiff(bytes, &damaged);
+// and no later reader could take it anyway: their first bytes differ. `failure` tells
+// why there is no picture.
+std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, DecodeFailure& failure) {
+  failure = DecodeFailure::kNotReadable;
+  if (IsHeif(bytes)) return DecodeHeif(bytes, &failure);
+  if (IsWebp(bytes)) return DecodeWebp(bytes, &failure);
+  bool damaged = false;
+  std::optional<Raster> raster;
+  if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) {
+    raster = DecodeBmp(bytes);
+  } else if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
+    raster = DecodeTiff(bytes, &damaged);
+  } else if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+    raster = DecodePng(bytes, PngUse::Conversion, &damaged);
+  } else if (IsConvertiblePcx(bytes)) {
+    raster = DecodePcx(bytes);
+  } else if (IsGif(bytes)) {
+    // Its transparent colour, as the picture loader shows it: white.
+    raster = DecodeGif(bytes);
+    if (raster) FlattenOntoWhite(*raster);
   }
-  if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-    return DecodePng(bytes, PngUse::Conversion, &damaged);
+  if (damaged) failure = DecodeFailure::kDamaged;
+  return raster;
+}
+
+// The photo information a HEIF or WebP carries, as a JPEG would hold it; none for the
+// other formats after JPEG.
+PhotoSegments OtherFormatPhotoInfo(ByteSpan bytes) {
+  if (IsHeif(bytes)) return ReadHeifPhotoInfo(bytes);
+  if (IsWebp(bytes)) return ReadWebpPhotoInfo(bytes);
+  return {};
+}
+
+std::int32_t CodeOf(DecodeFailure failure) {
+  switch (failure) {
+    case DecodeFailure::kDamaged:
+      return kConvertDamaged;
+    case DecodeFailure::kTooLarge:
+      return kConvertTooLarge;
+    case DecodeFailure::kNotReadable:
+      break;
   }
-  if (IsConvertiblePcx(bytes)) return DecodePcx(bytes);
-  return std::nullopt;
+  return kConvertUnsupported;
 }
 
 // One row in the encoder's form: grey copied to all three channels, or colour weighted
@@ -137,6 +178,12 @@ std::int32_t Encode(int width, int height, int channels, std::function<const std
   return kConvertEncodeError;
 }
 
+// A picture the program holds, and a JPEG can be as large: at most 65500 pixels a side.
+bool Encodable(std::int64_t width, std::int64_t height) {
+  return WithinPixelLimit(width, height) && width <= JPEG_MAX_DIMENSION &&
+         height <= JPEG_MAX_DIMENSION;
+}
+
 // Huffman coding spends at least one bit on every 8 x 8 block of a scan, so no whole
 // file holds more than 512 pixels per byte. A file whose few bytes claim a picture
 // hundreds of times larger is refused: it would cost the worker a gigabyte and half a
@@ -150,6 +197,7 @@ bool PlausibleJpegSize(const JpegRowReader& reader, std::int64_t fileSize) {
 
 std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings,
                               JpegOutput& output) {
+  if (!Encodable(raster.width, raster.height)) return kConvertTooLarge;
   const std::size_t rowBytes =
       static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
   const std::uint8_t* row = raster.pixels.data();
@@ -158,30 +206,74 @@ std::int32_t EncodeFromRaster(const Raster& raster, const JpegSettings& settings
       [&row, rowBytes] { return std::exchange(row, row + rowBytes); }, settings, output);
 }
 
+// What a conversion learns of a JPEG source before encoding it, for keeping the source's
+// own picture instead (see convert.h).
+struct JpegKeeping {
+  // Its picture as stored shows what the conversion would, once upright.
+  bool keepable = false;
+  Orientation orientation = Orientation::kUpright;
+  // The photo information an output carries, when it is kept.
+  PhotoSegments segments;
+  // About the size of its kept form: the file without the photo information it carries.
+  std::int64_t pictureBytes = 0;
+
+  // Whether a conversion of `convertedBytes` may be larger than the kept form, which is
+  // then worth making. Kept, the picture's Huffman tables are made for it, which often
+  // saves a few per cent of a file whose encoder did not.
+  bool MayBeSmaller(std::int64_t convertedBytes) const {
+    return keepable && convertedBytes > pictureBytes - pictureBytes / 8;
+  }
+};
+
+std::int64_t BytesOf(const PhotoSegments& segments) {
+  std::int64_t bytes = static_cast<std::int64_t>(segments.exif.size() + segments.xmp.size() +
+                                                 segments.icc.size());
+  for (const Bytes& iptc : segments.iptc) bytes += static_cast<std::int64_t>(iptc.size());
+  return bytes;
+}
+
+// The source is to be kept without encoding it: the caller writes its picture.
+constexpr std::int32_t kKeepWanted = std::numeric_limits<std::int32_t>::min() + 1;
+
 // Decoding and encoding go row by row, as the file is read: neither the file nor the
 // decoded picture is ever in memory whole. A picture stored on its side or upside down
 // cannot be given to the encoder top row first before its last stored row is decoded: it
 // is decoded whole as stored, then handed to the encoder upright, row by row. The first
-// sign of missing or corrupt data ends the conversion.
-std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keepMetadata,
-                            JpegOutput& output) {
-  const auto reader = JpegRowReader::Open(source, true);
-  if (!reader) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+// sign of missing or corrupt data ends the conversion. A source already at the quality
+// is not decoded at all when the options keep it: the result is kKeepWanted.
+std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
+                            const ConvertOptions& options, JpegOutput& output,
+                            JpegKeeping& keeping) {
+  bool tooLarge = false;
+  const auto reader = JpegRowReader::Open(source, true, &tooLarge);
+  if (!reader) {
+    if (source.readFailed()) return kConvertUnreadable;
+    return tooLarge ? kConvertTooLarge : kConvertUnsupported;
+  }
   // The encoder's second pass keeps about as much as the colour raster would take.
-  if (!RasterBytes(reader->width(), reader->height(), 3) ||
-      !PlausibleJpegSize(*reader, source.size())) {
-    return kConvertUnsupported;
+  if (!Encodable(reader->width(), reader->height())) return kConvertTooLarge;
+  if (!PlausibleJpegSize(*reader, source.size())) return kConvertUnsupported;
+  keeping.orientation = reader->orientation();
+  keeping.pictureBytes = source.size() - BytesOf(reader->segments());
+  keeping.keepable = !reader->ConvertsColours() && (!settings.grey || reader->channels() == 1);
+  if (options.keepMetadata) {
+    const bool turned = SwapsSides(reader->orientation());
+    keeping.segments =
+        SegmentsForOutput(reader->segments(), {turned ? reader->height() : reader->width(),
+                                               turned ? reader->width() : reader->height(),
+                                               reader->ConvertsColours()});
+    settings.photoInfo = &keeping.segments;
+  }
+  if (options.keepAtQuality && keeping.keepable) {
+    // Quantised at least as coarsely as the output would be.
+    const int quality = reader->EstimatedQuality();
+    if (quality > 0 && quality <= settings.quality) return kKeepWanted;
   }
   const auto decodeFailure = [&]() -> std::int32_t {
     if (source.readFailed()) return kConvertUnreadable;
     return reader->damaged() ? kConvertDamaged : kConvertUnsupported;
   };
   if (!reader->Start()) return decodeFailure();
-  PhotoSegments photoInfo;
-  if (keepMetadata) {
-    photoInfo = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
-    settings.photoInfo = &photoInfo;
-  }
   if (reader->orientation() != Orientation::kUpright) {
     auto upright = UprightRows::Make(reader->outputWidth(), reader->outputHeight(),
                                      reader->channels(), reader->orientation());
@@ -199,23 +291,33 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings, bool keep
 bool IsJpeg(ByteSource& source) { return StartsWith(source.Peek(), {0xFF, 0xD8}); }
 
 // The whole conversion of a source, whatever it is read from and written to.
-std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings, bool keepMetadata,
-                           JpegOutput& output) {
-  if (IsJpeg(source)) return EncodeFromJpeg(source, settings, keepMetadata, output);
+std::int32_t ConvertSource(ByteSource& source, const JpegSettings& settings,
+                           const ConvertOptions& options, JpegOutput& output,
+                           JpegKeeping& keeping) {
+  if (IsJpeg(source)) return EncodeFromJpeg(source, settings, options, output, keeping);
   const auto bytes = source.Rest();
   if (!bytes) return source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
-  bool damaged = false;
-  const auto raster = DecodeOtherFormat(*bytes, damaged);
+  DecodeFailure failure{};
+  const auto raster = DecodeOtherFormat(*bytes, failure);
+  PhotoSegments photoInfo;
+  if (raster && options.keepMetadata) {
+    // The pixels are sRGB now, whatever the source's profile said.
+    photoInfo =
+        SegmentsForOutput(OtherFormatPhotoInfo(*bytes), {raster->width, raster->height, true});
+  }
   source.DropRest();  // the encoder's memory may need the room
-  if (!raster) return damaged ? kConvertDamaged : kConvertUnsupported;
-  return EncodeFromRaster(*raster, settings, output);
+  if (!raster) return CodeOf(failure);
+  JpegSettings withInfo = settings;
+  if (!photoInfo.empty()) withInfo.photoInfo = &photoInfo;
+  return EncodeFromRaster(*raster, withInfo, output);
 }
 
 // The target file, made only when the encoder hands over its first piece: a source
 // that turns out to be no picture, or a damaged one, never touches the save folder.
 class TargetFile final : public JpegOutput {
  public:
-  explicit TargetFile(std::string_view path) : path_(path) {}
+  TargetFile(std::string_view path, const std::optional<FileTimes>& times)
+      : path_(path), times_(times) {}
 
   bool Write(std::span<const std::uint8_t> piece) override {
     written_ += static_cast<std::int64_t>(piece.size());
@@ -236,7 +338,10 @@ class TargetFile final : public JpegOutput {
 
  private:
   ReplacementFile& Opened() {
-    if (!file_) file_.emplace(ReplacementFile::Create(path_));
+    if (!file_) {
+      file_.emplace(ReplacementFile::Create(path_));
+      if (times_) file_->KeepTimes(*times_);
+    }
     return *file_;
   }
 
@@ -252,11 +357,41 @@ class TargetFile final : public JpegOutput {
   }
 
   std::string_view path_;
+  const std::optional<FileTimes>& times_;
   std::optional<ReplacementFile> file_;
   std::int64_t written_ = 0;
 };
 
-std::int32_t OpenFailure(InputFile::Status status) {
+bool SameFile(std::string_view a, std::string_view b) {
+  const auto pathA = SysPath(a);
+  const auto pathB = SysPath(b);
+  if (!pathA || !pathB) return false;
+  const auto identity = sys::Identity(*pathA);
+  return identity && identity == sys::Identity(*pathB);
+}
+
+// The source's own picture as the target (see convert.h), the result `kept` once written.
+// None when it cannot be kept losslessly, or its kept form would be no smaller than
+// `smallerThan` bytes: the source is then to be converted.
+std::optional<std::int32_t> KeepSource(std::string_view sourcePath, std::string_view targetPath,
+                                       const std::optional<FileTimes>& times,
+                                       const JpegKeeping& keeping, std::int32_t kept,
+                                       std::int64_t smallerThan = INT64_MAX) {
+  InputFile file = InputFile::Open(sourcePath);
+  if (file.status() != InputFile::Status::kOpen) return SourceOpenFailure(file.status());
+  const auto bytes = file.ReadAll();
+  if (!bytes) return kConvertUnreadable;
+  const auto picture = LosslessJpeg(*bytes, keeping.orientation, keeping.segments);
+  if (!picture || static_cast<std::int64_t>(picture->size()) >= smallerThan) return std::nullopt;
+  if (*picture == *bytes && SameFile(sourcePath, targetPath)) return kept;
+  TargetFile target(targetPath, times);
+  const std::int32_t code = target.Finish(target.Write(*picture) ? kConvertOk : kOutputRefused);
+  return code == kConvertOk ? kept : code;
+}
+
+}  // namespace
+
+std::int32_t SourceOpenFailure(InputFile::Status status) {
   switch (status) {
     case InputFile::Status::kMissing:
       return kConvertNoSource;
@@ -267,46 +402,6 @@ std::int32_t OpenFailure(InputFile::Status status) {
   }
 }
 
-bool SameFile(std::string_view a, std::string_view b) {
-  const auto pathA = SysPath(a);
-  const auto pathB = SysPath(b);
-  if (!pathA || !pathB) return false;
-  const auto identity = sys::Identity(*pathA);
-  return identity && identity == sys::Identity(*pathB);
-}
-
-// The source's own bytes as the target, in place of a conversion that came out larger.
-// A target that is the source itself is simply left alone.
-std::int32_t KeepOriginal(std::string_view sourcePath, std::string_view targetPath) {
-  if (SameFile(sourcePath, targetPath)) return kConvertKeptOriginal;
-  InputFile file = InputFile::Open(sourcePath);
-  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
-  ByteSource source(file);
-  TargetFile target(targetPath);
-  for (;;) {
-    const std::span<const std::uint8_t> piece = source.Next();
-    if (source.readFailed()) return kConvertUnreadable;
-    if (piece.empty()) break;
-    if (!target.Write(piece)) return target.Finish(kOutputRefused);
-  }
-  const std::int32_t code = target.Finish(kConvertOk);
-  return code == kConvertOk ? kConvertKeptOriginal : code;
-}
-
-// The photo information for the redraw of the picture at `path`: what its own
-// conversion would carry. None for a source that is no JPEG.
-std::optional<PhotoSegments> RedrawnPhotoInfo(std::string_view path) {
-  InputFile file = InputFile::Open(path);
-  if (file.status() != InputFile::Status::kOpen) return std::nullopt;
-  ByteSource source(file);
-  if (!IsJpeg(source)) return std::nullopt;
-  const auto reader = JpegRowReader::Open(source, false);
-  if (!reader) return std::nullopt;
-  return SegmentsForOutput(reader->segments(), reader->ConvertsColours());
-}
-
-}  // namespace
-
 std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetPath,
                            bool greyOutput, std::int32_t quality, bool optimisedCoding,
                            std::int32_t smoothing, const ConvertOptions& options) {
@@ -314,16 +409,32 @@ std::int32_t ConvertToJpeg(std::string_view sourcePath, std::string_view targetP
     return kConvertBadParameter;
   }
   InputFile file = InputFile::Open(sourcePath);
-  if (file.status() != InputFile::Status::kOpen) return OpenFailure(file.status());
-  ByteSource source(file);
-  const bool jpegSource = IsJpeg(source);
-  TargetFile target(targetPath);
-  JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  const std::int32_t code = ConvertSource(source, settings, options.keepMetadata, target);
-  if (code == kConvertOk && options.keepLarger && jpegSource && target.written() > file.size()) {
-    return KeepOriginal(sourcePath, targetPath);
+  if (file.status() != InputFile::Status::kOpen) return SourceOpenFailure(file.status());
+  const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
+  JpegKeeping keeping;
+  {
+    ByteSource source(file);
+    TargetFile target(targetPath, options.targetTimes);
+    const std::int32_t code = ConvertSource(source, settings, options, target, keeping);
+    if (code == kConvertOk && options.keepLarger && keeping.MayBeSmaller(target.written())) {
+      // Kept where that is smaller; otherwise the conversion, larger as it may be.
+      if (const auto kept = KeepSource(sourcePath, targetPath, options.targetTimes, keeping,
+                                       kConvertKeptOriginal,
+                                       target.written())) {
+        return *kept;
+      }
+    }
+    if (code != kKeepWanted) return target.Finish(code);
   }
-  return target.Finish(code);
+  if (const auto kept = KeepSource(sourcePath, targetPath, options.targetTimes, keeping,
+                                   kConvertAlreadyAtQuality)) {
+    return *kept;
+  }
+  // Already at the quality, but it does not turn upright without loss.
+  ConvertOptions convert = options;
+  convert.keepAtQuality = false;
+  return ConvertToJpeg(sourcePath, targetPath, greyOutput, quality, optimisedCoding, smoothing,
+                       convert);
 }
 
 std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bool greyOutput,
@@ -332,22 +443,27 @@ std::int32_t ConvertToJpeg(std::span<const std::uint8_t> source, Bytes& jpeg, bo
   jpeg.clear();
   if (!ValidSettings(quality, smoothing)) return kConvertBadParameter;
   ByteSource bytes(source);
-  const bool jpegSource = IsJpeg(bytes);
   MemoryJpegOutput output(jpeg);
   const JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
-  std::int32_t code = ConvertSource(bytes, settings, options.keepMetadata, output);
+  JpegKeeping keeping;
+  std::int32_t code = ConvertSource(bytes, settings, options, output, keeping);
   if (code == kOutputRefused) code = kConvertEncodeError;
-  if (code != kConvertOk) {
-    jpeg.clear();
-  } else if (options.keepLarger && jpegSource && jpeg.size() > source.size()) {
-    try {
-      jpeg.assign(source.begin(), source.end());
-    } catch (const std::bad_alloc&) {
-      jpeg.clear();
-      return kConvertEncodeError;
+  const bool keepLarger = code == kConvertOk && options.keepLarger &&
+                          keeping.MayBeSmaller(static_cast<std::int64_t>(jpeg.size()));
+  if (code == kKeepWanted || keepLarger) {
+    auto kept = LosslessJpeg(source, keeping.orientation, keeping.segments);
+    if (kept && (!keepLarger || kept->size() < jpeg.size())) {
+      jpeg = std::move(*kept);
+      return keepLarger ? kConvertKeptOriginal : kConvertAlreadyAtQuality;
     }
-    code = kConvertKeptOriginal;
   }
+  if (code == kKeepWanted) {
+    // Already at the quality, but it does not turn upright without loss.
+    ConvertOptions convert = options;
+    convert.keepAtQuality = false;
+    return ConvertToJpeg(source, jpeg, greyOutput, quality, optimisedCoding, smoothing, convert);
+  }
+  if (code != kConvertOk) jpeg.clear();
   return code;
 }
 
@@ -372,9 +488,14 @@ std::int32_t ConvertToJpeg(const Surface& surface, std::string_view targetPath, 
   };
   JpegSettings settings{greyOutput, quality, optimisedCoding, smoothing};
   std::optional<PhotoSegments> photoInfo;
-  if (options.keepMetadata && !redrawnFrom.empty()) photoInfo = RedrawnPhotoInfo(redrawnFrom);
+  if (options.keepMetadata && !redrawnFrom.empty()) {
+    // What the picture's own conversion would carry, describing the redrawn size.
+    if (const auto info = ReadSourcePhotoInfo(redrawnFrom)) {
+      photoInfo = info->ForOutput(width, surface.height());
+    }
+  }
   if (photoInfo) settings.photoInfo = &*photoInfo;
-  TargetFile target(targetPath);
+  TargetFile target(targetPath, options.targetTimes);
   return target.Finish(Encode(width, surface.height(), 3, next, settings, target));
 }
 
@@ -382,13 +503,21 @@ ConversionPicture DecodeForConversion(ByteSource& source, bool keepMetadata) {
   ConversionPicture picture;
   picture.jpegSource = IsJpeg(source);
   if (picture.jpegSource) {
-    const auto reader = JpegRowReader::Open(source, true);
+    bool tooLarge = false;
+    const auto reader = JpegRowReader::Open(source, true, &tooLarge);
     if (!reader) {
-      picture.code = source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
+      if (source.readFailed()) {
+        picture.code = kConvertUnreadable;
+      } else {
+        picture.code = tooLarge ? kConvertTooLarge : kConvertUnsupported;
+      }
       return picture;
     }
-    if (!RasterBytes(reader->width(), reader->height(), 3) ||
-        !PlausibleJpegSize(*reader, source.size())) {
+    if (!Encodable(reader->width(), reader->height())) {
+      picture.code = kConvertTooLarge;
+      return picture;
+    }
+    if (!PlausibleJpegSize(*reader, source.size())) {
       picture.code = kConvertUnsupported;
       return picture;
     }
@@ -401,7 +530,8 @@ ConversionPicture DecodeForConversion(ByteSource& source, bool keepMetadata) {
       }
       return picture;
     }
-    if (keepMetadata) picture.photoInfo = SegmentsForOutput(reader->segments(), reader->ConvertsColours());
+    if (!reader->ConvertsColours()) picture.sourceQuality = reader->EstimatedQuality();
+    if (keepMetadata) picture.photoInfo = {reader->segments(), reader->ConvertsColours()};
     picture.raster = std::move(*raster);
     picture.code = kConvertOk;
     return picture;
@@ -411,11 +541,16 @@ ConversionPicture DecodeForConversion(ByteSource& source, bool keepMetadata) {
     picture.code = source.readFailed() ? kConvertUnreadable : kConvertUnsupported;
     return picture;
   }
-  bool damaged = false;
-  auto raster = DecodeOtherFormat(*bytes, damaged);
+  DecodeFailure failure{};
+  auto raster = DecodeOtherFormat(*bytes, failure);
+  if (raster && keepMetadata) picture.photoInfo.segments = OtherFormatPhotoInfo(*bytes);
   source.DropRest();
   if (!raster) {
-    picture.code = damaged ? kConvertDamaged : kConvertUnsupported;
+    picture.code = CodeOf(failure);
+    return picture;
+  }
+  if (!Encodable(raster->width, raster->height)) {
+    picture.code = kConvertTooLarge;
     return picture;
   }
   picture.raster = std::move(*raster);
@@ -423,13 +558,23 @@ ConversionPicture DecodeForConversion(ByteSource& source, bool keepMetadata) {
   return picture;
 }
 
-PhotoSegments PhotoInfoForRedraw(std::string_view path) {
-  auto photoInfo = RedrawnPhotoInfo(path);
-  return photoInfo ? std::move(*photoInfo) : PhotoSegments{};
+std::optional<SourcePhotoInfo> ReadSourcePhotoInfo(std::string_view path) {
+  InputFile file = InputFile::Open(path);
+  if (file.status() != InputFile::Status::kOpen) return std::nullopt;
+  ByteSource source(file);
+  if (!IsJpeg(source)) {
+    const auto bytes = source.Rest();
+    if (!bytes) return std::nullopt;
+    return SourcePhotoInfo{OtherFormatPhotoInfo(*bytes), true};
+  }
+  const auto reader = JpegRowReader::Open(source, false);
+  if (!reader) return std::nullopt;
+  return SourcePhotoInfo{reader->segments(), reader->ConvertsColours()};
 }
 
-std::int32_t WriteJpegFile(std::string_view targetPath, std::span<const std::uint8_t> jpeg) {
-  TargetFile target(targetPath);
+std::int32_t WriteJpegFile(std::string_view targetPath, std::span<const std::uint8_t> jpeg,
+                           const std::optional<FileTimes>& times) {
+  TargetFile target(targetPath, times);
   return target.Finish(target.Write(jpeg) ? kConvertOk : kOutputRefused);
 }
 

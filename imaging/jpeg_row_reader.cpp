@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/adobe_rgb_profile.h"
 #include "imaging/exif_segment.h"
+#include "imaging/jpeg_quality.h"
 #include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
@@ -75,7 +77,8 @@ void JpegRowReader::ReadAllRows(void* context) {
   // scan is not needed.
 }
 
-std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stopAtDamage) {
+std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stopAtDamage,
+                                                   bool* tooLarge) {
   std::unique_ptr<JpegRowReader> reader(new (std::nothrow) JpegRowReader);
   if (!reader) return nullptr;
   reader->info_.err = SilentJpegErrors(reader->errors_, stopAtDamage);
@@ -100,16 +103,19 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(ByteSource& source, bool stop
     default:
       return nullptr;
   }
-  if (!RasterBytes(info.image_width, info.image_height, reader->channels()) ||
-      !RunJpegStep(reader->errors_, CalculateSize, reader.get())) {
+  if (!RasterBytes(info.image_width, info.image_height, reader->channels())) {
+    if (tooLarge != nullptr) *tooLarge = true;
     return nullptr;
   }
+  if (!RunJpegStep(reader->errors_, CalculateSize, reader.get())) return nullptr;
   try {
     reader->segments_ = CollectPhotoSegments(&info);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  reader->orientation_ = ExifOrientation(reader->segments_.exif);
+  const ExifFacts exif = ReadExifFacts(reader->segments_.exif);
+  reader->orientation_ = exif.orientation;
+  reader->adobeRgbByExif_ = exif.adobeRgb;
   return reader;
 }
 
@@ -131,10 +137,21 @@ SourceColours JpegRowReader::sourceColours() const {
 
 bool JpegRowReader::ConvertsColours() {
   if (!transformMade_) {
-    transform_ = ColourTransform::ToSrgb(sourceColours(), segments_.icc);
+    // A profile says what the numbers mean; without one, the camera's Exif may.
+    const bool adobeRgb = adobeRgbByExif_ && segments_.icc.empty() &&
+                          sourceColours() == SourceColours::kRgb;
+    transform_ =
+        ColourTransform::ToSrgb(sourceColours(), adobeRgb ? AdobeRgbProfile() : segments_.icc);
     transformMade_ = true;
   }
   return transform_ != nullptr;
+}
+
+int JpegRowReader::EstimatedQuality() const {
+  if (info_.num_components < 1 || info_.comp_info == nullptr) return 0;
+  const int table = info_.comp_info[0].quant_tbl_no;
+  if (table < 0 || table >= NUM_QUANT_TBLS) return 0;
+  return imaging::EstimatedQuality(info_.quant_tbl_ptrs[table]);
 }
 
 bool JpegRowReader::ScaleToCover(int minWidth, int minHeight) {

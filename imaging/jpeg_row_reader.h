@@ -26,8 +26,10 @@ class JpegRowReader {
   // its full-size raster is beyond what the program ever holds (so a picture decodes at
   // every scale or at none). With stopAtDamage the first warning of missing or corrupt
   // data ends the decoding as a fatal error does; otherwise the library fills in and
-  // damaged() tells. The source must outlive the reader.
-  static std::unique_ptr<JpegRowReader> Open(ByteSource& source, bool stopAtDamage);
+  // damaged() tells. The source must outlive the reader. `tooLarge`, when given, tells
+  // a picture refused for its size.
+  static std::unique_ptr<JpegRowReader> Open(ByteSource& source, bool stopAtDamage,
+                                             bool* tooLarge = nullptr);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;
@@ -41,14 +43,17 @@ class JpegRowReader {
   // Of the rows NextRow gives: 1 for grey, 3 for every other (CMYK comes as RGB).
   int channels() const { return info_.out_color_space == JCS_GRAYSCALE ? 1 : 3; }
   bool arithmeticCoded() const { return info_.arith_code != FALSE; }
+  // The libjpeg quality its luminance table (the first component's) comes closest to.
+  int EstimatedQuality() const;
   bool damaged() const { return errors_.damaged; }
 
   // The Exif, XMP, IPTC and ICC segments of the header.
   const PhotoSegments& segments() const { return segments_; }
   // Which way up the stored rows are, by the Exif Orientation.
   Orientation orientation() const { return orientation_; }
-  // Whether the rows are converted to sRGB through the embedded profile (or, for CMYK,
-  // the plain arithmetic of inks): false when they come as decoded.
+  // Whether the rows are converted to sRGB through the embedded profile (or the Adobe
+  // RGB that the camera's Exif names, or for CMYK the plain arithmetic of inks): false
+  // when they come as decoded.
   bool ConvertsColours();
 
   // Before Start: decode at the smallest DCT scale whose stored result is still at least
@@ -105,6 +110,7 @@ class JpegRowReader {
 
   PhotoSegments segments_;
   Orientation orientation_ = Orientation::kUpright;
+  bool adobeRgbByExif_ = false;
   bool transformMade_ = false;
   std::unique_ptr<ColourTransform> transform_;  // null: the rows stay as decoded
   std::unique_ptr<std::uint8_t[]> converted_;   // CMYK rows as RGB

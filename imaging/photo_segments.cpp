@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
-#include "imaging/exif_segment.h"
 #include "imaging/jpeg_error.h"
 
 namespace bj::imaging {
@@ -131,12 +131,29 @@ PhotoSegments ReadPhotoSegments(std::span<const std::uint8_t> jpeg) {
   }
 }
 
-PhotoSegments SegmentsForOutput(const PhotoSegments& source, bool pixelsConverted) {
+Bytes ExifSegmentOf(ByteSpan exif) {
+  // The smallest TIFF structure: its 8-byte header.
+  const std::size_t header = StartsWith(exif, kExifSignature) ? kExifSignature.size() : 0;
+  if (exif.size() < header + 8) return {};
+  Bytes segment(kExifSignature.begin(), kExifSignature.end());
+  segment.insert(segment.end(), exif.begin() + static_cast<std::ptrdiff_t>(header), exif.end());
+  return segment;
+}
+
+Bytes XmpSegmentOf(ByteSpan packet) {
+  if (packet.empty()) return {};
+  Bytes segment(kXmpSignature.begin(), kXmpSignature.end());
+  segment.insert(segment.end(), packet.begin(), packet.end());
+  return segment;
+}
+
+PhotoSegments SegmentsForOutput(const PhotoSegments& source, const OutputFacts& output) {
   PhotoSegments kept;
-  if (!source.exif.empty()) kept.exif = ExifForUprightOutput(source.exif);
-  kept.xmp = source.xmp;
+  DescribedInfo described = DescribeOutput(source.exif, source.xmp, output);
+  kept.exif = std::move(described.exif);
+  kept.xmp = std::move(described.xmp);
   kept.iptc = source.iptc;
-  if (!pixelsConverted) kept.icc = source.icc;
+  if (!output.coloursConverted) kept.icc = source.icc;
   return kept;
 }
 

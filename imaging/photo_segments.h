@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/jpeg_error.h"  // jpeglib.h, with what it needs declared before it
+#include "imaging/photo_info_editor.h"
 #include "platform/text.h"
 
 namespace bj::imaging {
@@ -35,10 +36,17 @@ PhotoSegments CollectPhotoSegments(j_decompress_ptr info);
 // The same from a JPEG file in memory; empty when its header does not read.
 PhotoSegments ReadPhotoSegments(std::span<const std::uint8_t> jpeg);
 
-// What an output keeps of its source's photo information: the Exif made fit for
-// upright pixels (see ExifForUprightOutput), the XMP and IPTC as they are, and the
-// profile only when the pixels were not converted from it.
-PhotoSegments SegmentsForOutput(const PhotoSegments& source, bool pixelsConverted);
+// The segments a JPEG holds for photo information that other formats keep in their own
+// boxes or chunks (a HEIF's items, a WebP's chunks): Exif data from its TIFF header on,
+// given "Exif\0\0" in front unless it starts with that already, and an XMP packet given
+// its signature. Empty for data too short to be either.
+Bytes ExifSegmentOf(std::span<const std::uint8_t> exif);
+Bytes XmpSegmentOf(std::span<const std::uint8_t> packet);
+
+// What an output keeps of its source's photo information: the Exif and XMP made to
+// describe the output (see DescribeOutput), the IPTC as it is, and the profile only when
+// the pixels were not converted from it.
+PhotoSegments SegmentsForOutput(const PhotoSegments& source, const OutputFacts& output);
 
 // Writes the segments in the order Exif, XMP, ICC profile, IPTC. Call between
 // jpeg_start_compress and the first jpeg_write_scanlines, inside the encoder's guarded

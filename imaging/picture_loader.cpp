@@ -2,9 +2,12 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/gif_reader.h"
+#include "imaging/heif_reader.h"
 #include "imaging/icon_reader.h"
 #include "imaging/pcx_reader.h"
 #include "imaging/png_reader.h"
+#include "imaging/tiff_reader.h"
+#include "imaging/webp_reader.h"
 
 namespace bj::imaging {
 
@@ -25,6 +28,13 @@ PictureFormat RecognisePicture(std::span<const std::uint8_t> bytes) {
   }
   if (b[0] == 0x0A && b[1] <= 5 && b[2] == 0x01 && b[3] == 0x08) return PictureFormat::Pcx8;
   if (b[0] == 0x0A && b[1] == 0x03 && b[2] == 0x01 && b[3] == 0x01) return PictureFormat::Pcx1;
+  // Classic TIFF (42) and BigTIFF (43), either byte order.
+  if ((b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
+      (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43))) {
+    return PictureFormat::Tiff;
+  }
+  if (IsHeif(bytes)) return PictureFormat::Heif;
+  if (IsWebp(bytes)) return PictureFormat::Webp;
   return PictureFormat::None;
 }
 
@@ -45,6 +55,12 @@ std::optional<Raster> DecodePicture(std::span<const std::uint8_t> bytes, int min
     case PictureFormat::Pcx8:
     case PictureFormat::Pcx1:
       return DecodePcx(bytes);
+    case PictureFormat::Tiff:
+      return DecodeTiff(bytes);
+    case PictureFormat::Heif:
+      return DecodeHeif(bytes);
+    case PictureFormat::Webp:
+      return DecodeWebp(bytes);
     case PictureFormat::None:
       break;
   }
@@ -62,8 +78,18 @@ std::optional<Raster> DecodePicture(ByteSource& source, int minWidth, int minHei
 
 PictureProbe ProbePicture(ByteSource& source) {
   PictureProbe probe;
-  if (RecognisePicture(source.Peek()) == PictureFormat::Jpeg) {
+  const PictureFormat format = RecognisePicture(source.Peek());
+  if (format == PictureFormat::Jpeg) {
     probe.size = ReadJpegSize(source);
+    return probe;
+  }
+  if (format == PictureFormat::Tiff || format == PictureFormat::Heif ||
+      format == PictureFormat::Webp) {
+    const auto bytes = source.Rest();
+    if (!bytes) return probe;
+    probe.size = format == PictureFormat::Tiff   ? ReadTiffSize(*bytes)
+                 : format == PictureFormat::Heif ? ReadHeifSize(*bytes)
+                                                 : ReadWebpSize(*bytes);
     return probe;
   }
   probe.decoded = DecodePicture(source);

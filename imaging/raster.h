@@ -44,8 +44,21 @@ struct Raster {
   bool damaged = false;
 };
 
+// Why a reader gave no picture.
+enum class DecodeFailure : std::uint8_t {
+  kNotReadable,  // not its format, or a kind of it the reader does not take
+  kDamaged,      // cut short or corrupt
+  kTooLarge,     // more pixels than the program holds (WithinPixelLimit)
+};
+
+// Whether a picture of width x height is one the program holds: every raster of it, up
+// to RGBA, within the limit of RasterBytes. A reader asks before it allocates anything
+// for the picture, so that a few bytes claiming a huge picture cost nothing.
+bool WithinPixelLimit(std::int64_t width, std::int64_t height);
+
 // width * height * channels, or empty when it overflows or exceeds what the program
-// will ever allocate for one picture. Check before every pixel allocation.
+// will ever allocate for one picture (more pixels than WithinPixelLimit allows
+// included). Check before every pixel allocation.
 std::optional<std::size_t> RasterBytes(std::int64_t width, std::int64_t height, int channels);
 
 }  // namespace bj::imaging

@@ -49,8 +49,14 @@ Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int wid
 
 Bytes RedrawPicture(Surface& surface, std::span<const std::uint8_t> picture, int height, int width,
                     const std::function<void(Surface&)>& beforeReadBack) {
-  return ReadBack(surface, DrawRedrawn(surface, picture, height, width), height, width,
-                  beforeReadBack);
+  Redrawn drawn = Redrawn::kNoPicture;
+  return RedrawPicture(surface, picture, height, width, beforeReadBack, drawn);
+}
+
+Bytes RedrawPicture(Surface& surface, std::span<const std::uint8_t> picture, int height, int width,
+                    const std::function<void(Surface&)>& beforeReadBack, Redrawn& drawn) {
+  drawn = DrawRedrawn(surface, picture, height, width);
+  return ReadBack(surface, drawn, height, width, beforeReadBack);
 }
 
 }  // namespace bj::imaging

@@ -34,5 +34,8 @@ Bytes RedrawPicture(Surface& surface, std::string_view path, int height, int wid
                     const std::function<void(Surface&)>& beforeReadBack = {});
 Bytes RedrawPicture(Surface& surface, std::span<const std::uint8_t> picture, int height, int width,
                     const std::function<void(Surface&)>& beforeReadBack = {});
+// The same, telling in drawn what the redraw found to draw.
+Bytes RedrawPicture(Surface& surface, std::span<const std::uint8_t> picture, int height, int width,
+                    const std::function<void(Surface&)>& beforeReadBack, Redrawn& drawn);
 
 }  // namespace bj::imaging

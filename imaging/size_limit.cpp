@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
@@ -25,6 +26,9 @@ constexpr int kFewestSampledBands = 48;
 constexpr int kSampleEvery = 8;
 // Each further scaling step is at least this much smaller in each direction.
 constexpr double kScaleStep = 0.95;
+
+// The photo information an output of width x height carries; empty: none.
+using PhotoInfoAt = std::function<PhotoSegments(int width, int height)>;
 
 LimitedJpeg Failed(std::int32_t code) {
   LimitedJpeg result;
@@ -174,8 +178,9 @@ std::optional<Raster> Scaled(const Raster& picture, int width, int height) {
 
 // The picture scaled down at `quality` until it fits: first by the square root of how
 // much too large it came out at its own size, then by at least kScaleStep more each try.
+// Its photo information describes each size tried.
 LimitedJpeg ScaleToFit(const Raster& picture, std::int32_t quality, std::int64_t limit,
-                       std::int64_t fullSize, const PhotoSegments* photoInfo) {
+                       std::int64_t fullSize, const PhotoInfoAt& photoInfoAt) {
   LimitedJpeg result;
   double factor = std::sqrt(static_cast<double>(limit) / static_cast<double>(fullSize));
   int width = picture.width;
@@ -202,7 +207,9 @@ LimitedJpeg ScaleToFit(const Raster& picture, std::int32_t quality, std::int64_t
       result.code = kConvertEncodeError;
       return result;
     }
-    Tries tries(*planes, limit, photoInfo);
+    const std::optional<PhotoSegments> photoInfo =
+        photoInfoAt ? std::optional(photoInfoAt(width, height)) : std::nullopt;
+    Tries tries(*planes, limit, photoInfo ? &*photoInfo : nullptr);
     if (tries.Fits(quality)) {
       result.code = kConvertOk;
       result.quality = quality;
@@ -222,24 +229,18 @@ LimitedJpeg ScaleToFit(const Raster& picture, std::int32_t quality, std::int64_t
   }
 }
 
-LimitedJpeg FromDecoded(ConversionPicture picture, std::int32_t maxQuality, std::int64_t limit) {
-  if (picture.code != kConvertOk) return Failed(picture.code);
-  const PhotoSegments* photoInfo = picture.photoInfo.empty() ? nullptr : &picture.photoInfo;
-  LimitedJpeg result = EncodeWithinLimit(picture.raster, maxQuality, limit, photoInfo);
-  result.jpegSource = picture.jpegSource;
-  return result;
-}
-
 bool ValidLimit(std::int32_t maxQuality, std::int64_t limit) {
   return maxQuality >= 1 && maxQuality <= 100 && limit > 0;
 }
 
-}  // namespace
-
-LimitedJpeg EncodeWithinLimit(const Raster& picture, std::int32_t maxQuality, std::int64_t limit,
-                              const PhotoSegments* photoInfo) {
-  if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
+// The search at the picture's own size, and scaled down when it must be, each size with
+// the photo information photoInfoAt gives for it.
+LimitedJpeg SearchWithinLimit(const Raster& picture, std::int32_t maxQuality, std::int64_t limit,
+                              const PhotoInfoAt& photoInfoAt) {
   const std::int32_t low = std::min(kLowestSearchedQuality, maxQuality);
+  const std::optional<PhotoSegments> ownSizeInfo =
+      photoInfoAt ? std::optional(photoInfoAt(picture.width, picture.height)) : std::nullopt;
+  const PhotoSegments* photoInfo = ownSizeInfo ? &*ownSizeInfo : nullptr;
   std::int64_t fullSize = 0;
   {
     // The planes live only for the search: a picture that must be scaled makes its own.
@@ -261,7 +262,32 @@ LimitedJpeg EncodeWithinLimit(const Raster& picture, std::int32_t maxQuality, st
     }
     fullSize = tries.lastSize();  // the size at `low`, the last try that missed
   }
-  return ScaleToFit(picture, low, limit, fullSize, photoInfo);
+  return ScaleToFit(picture, low, limit, fullSize, photoInfoAt);
+}
+
+LimitedJpeg FromDecoded(ConversionPicture picture, std::int32_t maxQuality, std::int64_t limit,
+                        bool keepMetadata) {
+  if (picture.code != kConvertOk) return Failed(picture.code);
+  PhotoInfoAt photoInfoAt;
+  if (keepMetadata) {
+    photoInfoAt = [&info = picture.photoInfo](int width, int height) {
+      return info.ForOutput(width, height);
+    };
+  }
+  LimitedJpeg result = SearchWithinLimit(picture.raster, maxQuality, limit, photoInfoAt);
+  result.jpegSource = picture.jpegSource;
+  result.sourceQuality = picture.sourceQuality;
+  return result;
+}
+
+}  // namespace
+
+LimitedJpeg EncodeWithinLimit(const Raster& picture, std::int32_t maxQuality, std::int64_t limit,
+                              const PhotoSegments* photoInfo) {
+  if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
+  PhotoInfoAt photoInfoAt;
+  if (photoInfo != nullptr) photoInfoAt = [photoInfo](int, int) { return *photoInfo; };
+  return SearchWithinLimit(picture, maxQuality, limit, photoInfoAt);
 }
 
 LimitedJpeg ConvertWithinLimit(std::string_view sourcePath, std::int32_t maxQuality,
@@ -270,25 +296,16 @@ LimitedJpeg ConvertWithinLimit(std::string_view sourcePath, std::int32_t maxQual
     return Failed(kConvertBadParameter);
   }
   InputFile file = InputFile::Open(sourcePath);
-  switch (file.status()) {
-    case InputFile::Status::kOpen:
-      break;
-    case InputFile::Status::kMissing:
-      return Failed(kConvertNoSource);
-    case InputFile::Status::kNotRegular:
-      return Failed(kConvertUnsupported);
-    default:
-      return Failed(kConvertUnreadable);
-  }
+  if (file.status() != InputFile::Status::kOpen) return Failed(SourceOpenFailure(file.status()));
   ByteSource source(file);
-  return FromDecoded(DecodeForConversion(source, keepMetadata), maxQuality, limit);
+  return FromDecoded(DecodeForConversion(source, keepMetadata), maxQuality, limit, keepMetadata);
 }
 
 LimitedJpeg ConvertWithinLimit(std::span<const std::uint8_t> source, std::int32_t maxQuality,
                                std::int64_t limit, bool keepMetadata) {
   if (!ValidLimit(maxQuality, limit)) return Failed(kConvertBadParameter);
   ByteSource bytes(source);
-  return FromDecoded(DecodeForConversion(bytes, keepMetadata), maxQuality, limit);
+  return FromDecoded(DecodeForConversion(bytes, keepMetadata), maxQuality, limit, keepMetadata);
 }
 
 LimitedJpeg ConvertWithinLimit(const Surface& surface, std::int32_t maxQuality, std::int64_t limit,
@@ -314,9 +331,12 @@ LimitedJpeg ConvertWithinLimit(const Surface& surface, std::int32_t maxQuality, 
     out[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
     out[2] = static_cast<std::uint8_t>(pixels[i]);
   }
-  if (keepMetadata && !redrawnFrom.empty()) picture.photoInfo = PhotoInfoForRedraw(redrawnFrom);
+  const bool withInfo = keepMetadata && !redrawnFrom.empty();
+  if (withInfo) {
+    if (auto info = ReadSourcePhotoInfo(redrawnFrom)) picture.photoInfo = std::move(*info);
+  }
   picture.code = kConvertOk;
-  return FromDecoded(std::move(picture), maxQuality, limit);
+  return FromDecoded(std::move(picture), maxQuality, limit, withInfo);
 }
 
 }  // namespace bj::imaging

@@ -31,6 +31,7 @@ struct LimitedJpeg {
   int width = 0;
   int height = 0;
   bool jpegSource = false;
+  int sourceQuality = 0;  // ConversionPicture's
   Bytes jpeg;
 };
 

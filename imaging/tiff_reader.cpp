@@ -59,32 +59,53 @@ struct TiffCloser {
   void operator()(TIFF* tiff) const { close(tiff); }
 };
 
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// The first image of the bytes (which `file` reads, and which must outlive it), when it
+// has a size the program holds and a layout and compression libtiff reads.
+TiffHandle OpenImage(const TiffLibrary& libtiff, MemoryFile& file, std::uint32_t& width,
+                     std::uint32_t& height) {
+  // "m": no memory mapping, so libtiff never writes into the caller's bytes.
+  TiffHandle tiff(
+      libtiff.TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap),
+      TiffCloser{libtiff.TIFFClose});
+  if (!tiff) return tiff;
+  char message[1024];
+  std::uint16_t compression = COMPRESSION_NONE;
+  if (libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 ||
+      libtiff.TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression) != 1 ||
+      !RasterBytes(width, height, 4) || libtiff.TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+      libtiff.TIFFIsCODECConfigured(compression) != 1) {
+    tiff.reset();
+  }
+  return tiff;
+}
+
 }  // namespace
+
+std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes) {
+  const TiffLibrary* libtiff = Libtiff();
+  if (libtiff == nullptr) return std::nullopt;
+  MemoryFile file{bytes};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const TiffHandle tiff = OpenImage(*libtiff, file, width, height);
+  if (!tiff) return std::nullopt;
+  return UprightSize({static_cast<int>(width), static_cast<int>(height)},
+                     TiffOrientation(tiff.get()));
+}
 
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged) {
   if (damaged != nullptr) *damaged = false;
   const TiffLibrary* libtiff = Libtiff();
   if (libtiff == nullptr) return std::nullopt;
   MemoryFile file{bytes};
-  // "m": no memory mapping, so libtiff never writes into the caller's bytes.
-  std::unique_ptr<TIFF, TiffCloser> tiff(
-      libtiff->TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap),
-      TiffCloser{libtiff->TIFFClose});
-  if (!tiff) return std::nullopt;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  if (libtiff->TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-      libtiff->TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
-    return std::nullopt;
-  }
-  char message[1024];
-  std::uint16_t compression = COMPRESSION_NONE;
-  libtiff->TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+  TiffHandle tiff = OpenImage(*libtiff, file, width, height);
+  if (!tiff) return std::nullopt;
   const auto rgbaBytes = RasterBytes(width, height, 4);
-  if (!rgbaBytes || libtiff->TIFFRGBAImageOK(tiff.get(), message) != 1 ||
-      libtiff->TIFFIsCODECConfigured(compression) != 1) {
-    return std::nullopt;
-  }
 
   // Left uninitialised: a hostile header that claims a huge picture then costs no more
   // than the few rows libtiff manages to read before it gives up. Reading stops at the

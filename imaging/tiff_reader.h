@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
@@ -18,5 +19,10 @@ namespace bj::imaging {
 // strip or tile of it cannot be read; `damaged`, when given, tells the last case: a
 // file cut short or corrupt.
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged = nullptr);
+
+// The size DecodeTiff gives (upright), from the first image's tags alone: no strip or
+// tile is read. Empty when libtiff cannot open the bytes or DecodeTiff refuses the image
+// outright (its size, layout or compression).
+std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

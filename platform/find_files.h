@@ -30,4 +30,14 @@ bool HasExtension(std::string_view name, std::string_view extension);
 std::vector<std::vector<FoundFile>> FindFiles(std::string_view folder,
                                               std::span<const std::string_view> extensions);
 
+// The same for a folder named by the file system's own bytes (ending in "/"), which may
+// be one whose name no program text leads back to. With subfolders, the same pass also
+// gives the folders directly inside it, in the folder's listing order: real folders
+// only, a link to a folder is not one of them (so a walk down a tree can never go round
+// a loop of links), and "." and ".." neither. A folder named like a picture (x.jpg) is
+// then among the subfolders, never among the files.
+std::vector<std::vector<FoundFile>> FindSystemFiles(std::string_view systemFolder,
+                                                    std::span<const std::string_view> extensions,
+                                                    std::vector<FoundFile>* subfolders = nullptr);
+
 }  // namespace bj

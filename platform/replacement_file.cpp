@@ -81,7 +81,8 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       temporary_(std::exchange(other.temporary_, {})),
       fd_(std::move(other.fd_)),
       mode_(other.mode_),
-      error_(other.error_) {}
+      error_(other.error_),
+      times_(other.times_) {}
 
 ReplacementFile::~ReplacementFile() {
   fd_.Close();
@@ -101,6 +102,11 @@ bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
 
 bool ReplacementFile::Commit(bool durable) {
   if (error_ == 0 && ::fchmod(fd_.get(), mode_) != 0) Fail(errno);
+  if (error_ == 0 && times_) {
+    const timespec times[2] = {times_->accessed, times_->modified};
+    // The dates are a courtesy to the reader: an output without them is still whole.
+    [[maybe_unused]] const int kept = ::futimens(fd_.get(), times);
+  }
   if (error_ == 0 && durable && ::fsync(fd_.get()) != 0) Fail(errno);
   // An unnamed file gets its temporary name only now, whole, the moment before the
   // rename: a process that dies while writing leaves nothing behind.

@@ -9,11 +9,13 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_times.h"
 
 namespace bj {
 
@@ -36,6 +38,11 @@ class ReplacementFile {
 
   // Appends the bytes; false on failure, after which nothing more is written.
   bool Write(std::span<const std::uint8_t> bytes);
+  // Gives the file these dates when it is committed, once its last byte is written and
+  // before it is renamed into place, so no reader ever sees it with the time of
+  // writing. A file system that cannot take them keeps the time of writing.
+  void KeepTimes(const FileTimes& times) { times_ = times; }
+
   // Closes the file (bringing its data to the disk first when durable) and renames it
   // over the target (an unnamed one linked to its temporary name first). False when anything
   // failed, the temporary file then removed.
@@ -56,6 +63,7 @@ class ReplacementFile {
   FileDescriptor fd_;
   mode_t mode_;
   int error_;
+  std::optional<FileTimes> times_;
 };
 
 // Removes what a writer of the target that was killed may have left beside it: the

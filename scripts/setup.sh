@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev qt6-l10n-tools qt6-translations-l10n gettext libfontconfig-dev libgtest-dev
   mate-backgrounds fonts-wqy-microhei
   librsvg2-bin desktop-file-utils appstream groff-base jq
+  # The packaging test: Debian's review of the package, and the menu entry as xdg-mime
+  # sees it.
+  lintian xdg-utils
   clang libclang-rt-14-dev
 )
 # Extra packages a caller may ask for (the benchmarks and the screenshot script).

@@ -45,12 +45,14 @@ std::optional<Text> EncodeJob(const JobParameters& job) {
       job.sourcePath,
       IntToText(job.resultLock)};
   const bool limited = job.sizeLimit != 0;
-  if (job.keepMetadata || job.keepLarger || !job.targetName.empty() || limited) {
+  if (job.keepMetadata || job.keepLarger || !job.targetName.empty() || limited || job.keepDates) {
     fields.push_back(BoolText(job.keepMetadata));
     fields.push_back(BoolText(job.keepLarger));
     fields.push_back(job.targetName);
   }
-  if (limited) fields.push_back(IntToText(job.sizeLimit));
+  // An empty field means its default: no size limit.
+  if (limited || job.keepDates) fields.push_back(limited ? IntToText(job.sizeLimit) : Text());
+  if (job.keepDates) fields.push_back(BoolText(job.keepDates));
   Text joined;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) joined.append(kSeparator);
@@ -80,6 +82,7 @@ std::optional<JobParameters> DecodeJob(std::string_view encoded) {
   if (pieces.size() > 11) job.keepLarger = pieces[11] == kTrue;
   if (pieces.size() > 12) job.targetName = Text(pieces[12]);
   if (pieces.size() > 13) job.sizeLimit = TextToInt(pieces[13]);
+  if (pieces.size() > 14) job.keepDates = pieces[14] == kTrue;
   return job;
 }
 

@@ -29,8 +29,10 @@ struct JobParameters {
   bool keepLarger = false;    // a JPEG that would only grow is kept as it is
   Text targetName;            // the output's name in saveFolder; empty: base name + ".jpg"
   // Field 14: the most bytes the output may have, photo information included; quality
-  // is then the highest quality the search may choose. 0: no limit.
+  // is then the highest quality the search may choose. 0 (or an empty field): no limit.
   std::int32_t sizeLimit = 0;
+  // Field 15 (field 14 travels empty with it when there is no size limit).
+  bool keepDates = false;  // the output gets the source's access and modification times
 
   bool operator==(const JobParameters&) const = default;
 };

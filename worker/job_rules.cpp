@@ -13,6 +13,13 @@ constexpr bool kGreyOutput = false;
 constexpr bool kOptimisedCoding = true;
 constexpr std::int32_t kSmoothing = 0;
 
+// A JPEG already at the quality is never encoded again: that could only lose, whatever
+// the user chose about larger outputs.
+imaging::ConvertOptions JobOptions(imaging::ConvertOptions options) {
+  options.keepAtQuality = true;
+  return options;
+}
+
 }  // namespace
 
 std::int64_t RoundedKilobytes(std::int64_t bytes) {
@@ -44,16 +51,30 @@ std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32
   return RedrawSize{resize.maxWidth, redrawnHeight};
 }
 
+std::optional<std::int32_t> RedrawFailure(imaging::Redrawn drawn) {
+  switch (drawn) {
+    case imaging::Redrawn::kDamagedPicture:
+      return imaging::kConvertDamaged;
+    case imaging::Redrawn::kNoSurface:
+      // As converting the empty redraw of such a size always reported.
+      return imaging::kConvertUnsupported;
+    case imaging::Redrawn::kPicture:
+    case imaging::Redrawn::kNoPicture:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
                            std::int32_t quality, const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(sourcePath, targetPath, kGreyOutput, quality, kOptimisedCoding,
-                                kSmoothing, options);
+                                kSmoothing, JobOptions(options));
 }
 
 std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,
                            const imaging::ConvertOptions& options) {
   return imaging::ConvertToJpeg(source, jpeg, kGreyOutput, quality, kOptimisedCoding, kSmoothing,
-                                options);
+                                JobOptions(options));
 }
 
 std::int32_t ConvertForJob(const imaging::Surface& surface, std::string_view targetPath,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "imaging/convert.h"
+#include "imaging/redraw.h"
 #include "imaging/surface.h"
 #include "platform/text.h"
 
@@ -43,11 +44,18 @@ struct ResizeSettings {
 std::optional<RedrawSize> RedrawSizeFor(const ResizeSettings& resize, std::int32_t height,
                                         std::int32_t width);
 
+// How a job ends whose picture was redrawn as drawn says: a damaged picture fails as
+// damaged, and a size the drawing surface cannot be had at as unsupported. None when
+// the redrawn picture is to be converted, or when nothing decoded, and the conversion of
+// the picture as it is then tells what is wrong with it.
+std::optional<std::int32_t> RedrawFailure(imaging::Redrawn drawn);
+
 // The conversion of every job, which the preview shows too: a colour JPEG of the
 // quality with optimised Huffman tables and no smoothing; the result code of
 // imaging::ConvertToJpeg. From a file to a file, from bytes to bytes, and from the
 // drawing surface holding a redrawn picture (of the file redrawnFrom) to a file; options
-// carry the job's choices of photo information and a larger original.
+// carry the job's choices of photo information and a larger original. A JPEG already at
+// the quality is always kept (kConvertAlreadyAtQuality), never encoded a second time.
 std::int32_t ConvertForJob(std::string_view sourcePath, std::string_view targetPath,
                            std::int32_t quality, const imaging::ConvertOptions& options = {});
 std::int32_t ConvertForJob(std::span<const std::uint8_t> source, Bytes& jpeg, std::int32_t quality,

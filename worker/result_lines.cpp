@@ -14,7 +14,7 @@ constexpr std::string_view kTimes = "×";
 constexpr std::string_view kClosing = "）";
 constexpr std::string_view kFieldSeparator = "\t";
 
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 12> kReasons = {{
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 13> kReasons = {{
     {0, "未知错误"},
     {-1, "文件不存在"},
     {-2, "系统资源不足"},
@@ -26,7 +26,8 @@ constexpr std::array<std::pair<std::int32_t, std::string_view>, 12> kReasons = {
     {-9, "磁盘空间不足"},
     {-10, "文件已损坏"},
     {-11, "无法读取文件"},
-    {-12, "无法压缩到限定大小"},
+    {-12, "图片尺寸过大"},
+    {-13, "无法压缩到限定大小"},
 }};
 
 // The decimal digits at the start of text, taken off it; none without any.
@@ -57,14 +58,13 @@ Text ErrorMessage(std::int32_t code) {
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
                       const std::optional<SizeChoice>& choice) {
   Text line = IntToText(row) + "\t";
-  if (code == 1 || code == 2) {
+  if (code >= 1 && code <= 3) {
     line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
-    // 2: the source itself, which its conversion would only have made larger.
-    if (code == 2) {
-      line += "（原图更小，已保留）";
-    } else if (choice) {
-      line += SizeChoiceText(*choice);
-    }
+    // 2 and 3: the source's own picture, which its conversion would only have made
+    // larger, or which is already as coarse as the quality asks.
+    if (code == 2) line += "（原图更小，已保留）";
+    if (code == 3) line += "（已是目标质量，已保留）";
+    if (code == 1 && choice) line += SizeChoiceText(*choice);
   } else {
     line += "失败！原因：" + ErrorMessage(code);
   }

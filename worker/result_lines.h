@@ -25,9 +25,10 @@ struct SizeChoice {
 };
 
 // row, TAB, then "    处理成功！<KB> KB" for code 1, the same followed by
-// "（原图更小，已保留）" for code 2 (the original kept), or "失败！原因：<reason>"
-// otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
-// A JPEG that a size limit chose says so after its size: "（质量 47）", or
+// "（原图更小，已保留）" for code 2 (the original kept, its conversion larger) or
+// "（已是目标质量，已保留）" for code 3 (the original kept, already at the quality), or
+// "失败！原因：<reason>" otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
+// A JPEG that a size limit chose (code 1) says so after its size: "（质量 47）", or
 // "（质量 30，缩小为 1600×1200）" when it was scaled down.
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
                       const std::optional<SizeChoice>& choice = std::nullopt);

@@ -21,13 +21,20 @@ std::optional<SizeChoice> ChoiceOf(const imaging::LimitedJpeg& found) {
   return choice;
 }
 
+// A kept source says only that it was kept.
+std::optional<SizeChoice> ChoiceIfConverted(std::int32_t code, const imaging::LimitedJpeg& found) {
+  return code == imaging::kConvertOk ? ChoiceOf(found) : std::nullopt;
+}
+
 // Whether the ordinary conversion at the chosen quality decides what is written: a
 // JPEG source at its own size that was under the limit already, whatever its
-// conversion keeps of it is within the limit.
+// conversion keeps of it is within the limit. Only where it may keep the source: when a
+// larger conversion keeps it, or when the source is already at the chosen quality.
 bool OrdinaryRulesApply(const imaging::LimitedJpeg& found, const imaging::ConvertOptions& options,
                         std::int64_t sourceBytes, std::int64_t limit) {
+  const bool atQuality = found.sourceQuality > 0 && found.sourceQuality <= found.quality;
   return found.code == imaging::kConvertOk && !found.scaled && found.jpegSource &&
-         options.keepLarger && sourceBytes >= 0 && sourceBytes <= limit;
+         (options.keepLarger || atQuality) && sourceBytes >= 0 && sourceBytes <= limit;
 }
 
 }  // namespace
@@ -40,12 +47,13 @@ LimitedConversion ConvertWithinLimitForJob(std::string_view sourcePath, std::str
       imaging::ConvertWithinLimit(sourcePath, quality, limit, options.keepMetadata);
   if (found.code != imaging::kConvertOk) return {found.code, std::nullopt};
   if (OrdinaryRulesApply(found, options, FileSize(sourcePath), limit)) {
+    // The same encoding as the search measured, or the source's own picture, which
+    // with the photo information made to describe it may have grown past the limit.
     const std::int32_t code = ConvertForJob(sourcePath, targetPath, found.quality, options);
-    // The same encoding as the search measured, or the source's own smaller bytes.
-    if (code == imaging::kConvertKeptOriginal) return {code, std::nullopt};
-    if (code != imaging::kConvertOk || FileSize(targetPath) <= limit) return {code, ChoiceOf(found)};
+    if (code < 0) return {code, std::nullopt};
+    if (FileSize(targetPath) <= limit) return {code, ChoiceIfConverted(code, found)};
   }
-  return {imaging::WriteJpegFile(targetPath, found.jpeg), ChoiceOf(found)};
+  return {imaging::WriteJpegFile(targetPath, found.jpeg, options.targetTimes), ChoiceOf(found)};
 }
 
 LimitedConversion ConvertWithinLimitForJob(const imaging::Surface& surface,
@@ -57,7 +65,7 @@ LimitedConversion ConvertWithinLimitForJob(const imaging::Surface& surface,
   const imaging::LimitedJpeg found =
       imaging::ConvertWithinLimit(surface, quality, limit, options.keepMetadata, redrawnFrom);
   if (found.code != imaging::kConvertOk) return {found.code, std::nullopt};
-  return {imaging::WriteJpegFile(targetPath, found.jpeg), ChoiceOf(found)};
+  return {imaging::WriteJpegFile(targetPath, found.jpeg, options.targetTimes), ChoiceOf(found)};
 }
 
 LimitedConversion ConvertWithinLimitForJob(std::span<const std::uint8_t> source, Bytes& jpeg,
@@ -69,10 +77,8 @@ LimitedConversion ConvertWithinLimitForJob(std::span<const std::uint8_t> source,
   if (found.code != imaging::kConvertOk) return {found.code, std::nullopt};
   if (OrdinaryRulesApply(found, options, static_cast<std::int64_t>(source.size()), limit)) {
     const std::int32_t code = ConvertForJob(source, jpeg, found.quality, options);
-    if (code == imaging::kConvertKeptOriginal) return {code, std::nullopt};
-    if (code != imaging::kConvertOk || static_cast<std::int64_t>(jpeg.size()) <= limit) {
-      return {code, ChoiceOf(found)};
-    }
+    if (code < 0) return {code, std::nullopt};
+    if (static_cast<std::int64_t>(jpeg.size()) <= limit) return {code, ChoiceIfConverted(code, found)};
   }
   jpeg = std::move(found.jpeg);
   return {imaging::kConvertOk, ChoiceOf(found)};

@@ -1,8 +1,9 @@
 // The size limit of a job: the output, photo information included, is at most the
 // limit, at the highest quality up to the job's quality that fits, or scaled down at
-// the lowest searched quality when no quality fits. A source under the limit that the
-// job does not resize keeps the rules of an ordinary conversion at the chosen quality
-// (a JPEG that would only grow is kept), since anything it keeps is within the limit.
+// the lowest searched quality when no quality fits. A JPEG source under the limit that
+// the job does not resize keeps the rules of an ordinary conversion at the chosen
+// quality (a JPEG that would only grow, or is already at the quality, is kept) as long
+// as what they write is within the limit.
 // The worker writes with it and the preview shows with it what a batch would write.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "platform/file.h"
+#include "platform/file_times.h"
 #include "platform/result_box_sender.h"
 #include "worker/job_rules.h"
 #include "worker/output_names.h"
@@ -33,17 +34,10 @@ std::optional<LimitedConversion> ConvertRedrawn(const JobParameters& job,
   const auto size = RedrawSizeFor({job.keepAspect, job.maxWidth, job.maxHeight}, height, width);
   if (!size) return std::nullopt;
   imaging::Surface surface;
-  switch (imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width)) {
-    case imaging::Redrawn::kPicture:
-      return convert(surface);
-    case imaging::Redrawn::kDamagedPicture:
-      return LimitedConversion{imaging::kConvertDamaged, std::nullopt};
-    case imaging::Redrawn::kNoSurface:
-      // As converting the empty redraw of such a size always reported.
-      return LimitedConversion{imaging::kConvertUnsupported, std::nullopt};
-    case imaging::Redrawn::kNoPicture:
-      break;
-  }
+  const imaging::Redrawn drawn =
+      imaging::DrawRedrawn(surface, job.sourcePath, size->height, size->width);
+  if (drawn == imaging::Redrawn::kPicture) return convert(surface);
+  if (const auto failure = RedrawFailure(drawn)) return LimitedConversion{*failure, std::nullopt};
   return std::nullopt;
 }
 
@@ -72,10 +66,16 @@ LimitedConversion Convert(const JobParameters& job, std::string_view target,
 
 Text RunJob(const JobParameters& job) {
   const Text target = TargetPath(job.saveFolder, job.sourcePath, job.targetName);
-  const imaging::ConvertOptions options{job.keepMetadata, job.keepLarger};
+  // The dates are taken before anything reads the source, which may move its access
+  // time on.
+  const imaging::ConvertOptions options{
+      .keepMetadata = job.keepMetadata,
+      .keepLarger = job.keepLarger,
+      .targetTimes = job.keepDates ? FileTimesOf(job.sourcePath) : std::nullopt};
   const LimitedConversion converted = Convert(job, target, options);
   const std::int32_t code = converted.code;
-  const bool written = code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal;
+  const bool written = code == imaging::kConvertOk || code == imaging::kConvertKeptOriginal ||
+                       code == imaging::kConvertAlreadyAtQuality;
   return FormatResultLine(job.row, code, written ? FileSize(target) : -1, converted.choice);
 }
 

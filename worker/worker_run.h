@@ -10,7 +10,8 @@ namespace bj::worker {
 // The job steps: redraw the picture when it is too wide, convert it to saveFolder +
 // base name + ".jpg" (or the job's target name), and return the result line (without
 // CR LF). The redrawn picture stays in memory: the save folder receives the JPEG and
-// nothing else, and the source is never written.
+// nothing else, and the source is never written. With keepDates the output gets the
+// source's access and modification times before it is renamed into place.
 Text RunJob(const JobParameters& job);
 
 // The whole program: reads the job from argv[1], runs it and delivers its line. It

@@ -12,6 +12,7 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "imaging/redraw.h"
 #include "imaging/surface.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
@@ -33,13 +34,14 @@ class Preview {
           Text runtimeFolder, Text captionKey, CaptionDrawer drawCaption);
 
   // Previews the sample photograph (fromList false) or the file at sourceSystemPath (the
-  // file system's form of its path). A file that cannot be read leaves the picture of
-  // the last preview in its place.
+  // file system's form of its path). A file that a batch would fail on (one that cannot
+  // be read, is no picture, or is damaged) shows no picture and no size: 图片框1 shows
+  // the reason the batch would give for it instead.
   void RunPreview(const std::string& sourceSystemPath, bool fromList);
   // RedrawPicture with the caption written at (15, 15) before the read-back: the BMP
-  // file of the redrawn picture.
+  // file of the redrawn picture; drawn tells what the redraw found to draw.
   Bytes RedrawWithCaption(std::span<const std::uint8_t> picture, std::int32_t height,
-                          std::int32_t width);
+                          std::int32_t width, imaging::Redrawn& drawn);
   void ShowSizeLabel(std::int64_t sizeInBytes, std::string_view label);
 
   // While the window opens, every setting it restores would preview the sample anew,
@@ -77,6 +79,8 @@ class Preview {
 
  private:
   void PreviewSample();
+  // The preview of a file the batch would fail on with code.
+  void ShowFailure(std::int32_t code);
 
   ui::Toolkit& toolkit_;
   engine::JobSettingsStore& settings_;

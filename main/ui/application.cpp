@@ -62,6 +62,8 @@ void Application::OnCreated() {
   preview::AttachPreviewHandlers(toolkit, *preview_);
 
   toolkit.SetHeight(kMainWindow, kOpenWindowHeight);
+  // From that size up the user may make the window larger: the list takes the room.
+  toolkit.MainForm()->AllowGrowing();
   // Automatic scrolling is on from the window's start (MainWindow::AutoScrollFlag).
 
   // Each edit box the settings restore would preview the sample on its own. Held, the

@@ -21,6 +21,7 @@
 #include "main/ui/folder_choosers.h"
 #include "main/ui/main_window.h"
 #include "main/ui/picture_drop.h"
+#include "main/ui/qt_translations.h"
 #include "main/ui/window_batch.h"
 #include "main/ui/window_thread_post.h"
 #include "platform/endpoint_claim.h"
@@ -63,6 +64,8 @@ class Application {
   void OnCreated();
   void OnWillBeDestroyed();
 
+  // First, so that every dialog Qt draws speaks the user's language.
+  QtTranslations qtTranslations_;
   BatchState state_;
   engine::JobSettingsStore settings_;
   engine::FileList files_;

@@ -32,6 +32,11 @@ struct Rgb {
   std::uint8_t blue = 0;
 };
 
+// How a control of the window itself follows the window growing past the size it
+// opens at, in one direction: it keeps its place and size, stretches to take the
+// room gained, or moves along with the far edge.
+enum class Follow { Stay, Stretch, Move };
+
 struct ListColumn {
   std::string_view header{};
   int width = 0;
@@ -62,8 +67,10 @@ struct ControlLayout {
   int minimum = 0;             // slider, progress bar
   int maximum = 0;
   int position = 0;
-  const ListColumn* columns = nullptr;  // list view
+  const ListColumn* columns = nullptr;  // list view; the last column takes any width gained
   int columnCount = 0;
+  Follow followWidth = Follow::Stay;
+  Follow followHeight = Follow::Stay;
 };
 
 }  // namespace bj::ui

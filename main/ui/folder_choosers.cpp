@@ -85,9 +85,13 @@ void FolderChoosers::ListPictureFolder(std::vector<std::string> givenFiles) {
     settings.saveFolder = std::move(saveFolder);
   });
 
+  PictureListing listing{.folder = std::move(pictureFolder),
+                         .givenFiles = std::move(givenFiles),
+                         .subfolders = toolkit_.GetChecked(names::kIncludeSubfoldersCheckBox) == 1,
+                         .saveFolder = toolkit_.GetText(kSaveBox)};
   {
     std::lock_guard lock(mutex_);
-    pending_ = Listing{std::move(pictureFolder), std::move(givenFiles)};
+    pending_ = std::move(listing);
     supersede_ = true;  // a filling still running lists a folder no longer chosen
   }
   requested_.notify_one();
@@ -113,7 +117,7 @@ bool FolderChoosers::IsFilling() const {
 void FolderChoosers::ServeFillings() {
   bool leftRows = false;
   for (;;) {
-    Listing listing;
+    PictureListing listing;
     {
       std::unique_lock lock(mutex_);
       requested_.wait(lock, [this] { return shuttingDown_ || pending_.has_value(); });
@@ -124,7 +128,7 @@ void FolderChoosers::ServeFillings() {
       filling_ = true;
     }
     if (leftRows) toolkit_.DeleteAllRows(kListView);
-    leftRows = !FillFileList(toolkit_, files_, listing.folder, supersede_, listing.givenFiles);
+    leftRows = !FillFileList(toolkit_, files_, listing, supersede_);
     std::lock_guard lock(mutex_);
     filling_ = false;
   }

@@ -14,6 +14,7 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/ui/list_filling.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
 
@@ -36,17 +37,14 @@ class FolderChoosers {
 
   // The picture folder as if chosen with its button, without the browser: folder (a
   // text ending in "/") is listed, or with givenFiles (paths as the file system holds
-  // them) just the pictures among those files.
+  // them) just the pictures among those files. A folder is listed with its whole tree
+  // while 包含子文件夹 is ticked.
   void OpenPictureFolder(Text folder, std::vector<std::string> givenFiles = {});
 
   // Whether a chosen folder is still being listed.
   bool IsFilling() const;
 
  private:
-  struct Listing {
-    Text folder;
-    std::vector<std::string> givenFiles;  // empty: the folder's pictures
-  };
   void ServeFillings();
   void ListPictureFolder(std::vector<std::string> givenFiles);
   Text BrowseStart(std::string_view box);
@@ -57,7 +55,7 @@ class FolderChoosers {
 
   mutable std::mutex mutex_;
   std::condition_variable requested_;
-  std::optional<Listing> pending_;  // the latest choice, not yet being listed
+  std::optional<PictureListing> pending_;  // the latest choice, not yet being listed
   bool filling_ = false;
   bool shuttingDown_ = false;
   // Raised when a newer choice or the shutdown makes the running filling pointless.

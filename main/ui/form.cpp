@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +23,20 @@ constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint | Q
                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                         Qt::WindowCloseButtonHint;
 
+// Where an edge laid out at start, length long, goes when the window gains room.
+void FollowEdge(Follow follow, int room, int& start, int& length) {
+  switch (follow) {
+    case Follow::Stretch:
+      length += room;
+      break;
+    case Follow::Move:
+      start += room;
+      break;
+    case Follow::Stay:
+      break;
+  }
+}
+
 }  // namespace
 
 Form::Form(std::string_view caption, int outerWidth, int outerHeight, QWidget* owner)
@@ -32,11 +47,49 @@ Form::Form(std::string_view caption, int outerWidth, int outerHeight, QWidget* o
 }
 
 void Form::SetOuterWidth(int width) {
-  setFixedSize(std::max(0, width - kFrameLeft - kFrameRight), height());
+  const int client = std::max(0, width - kFrameLeft - kFrameRight);
+  if (grownFrom_) {
+    resize(std::max(client, grownFrom_->width()), height());
+  } else {
+    setFixedSize(client, height());
+  }
 }
 
 void Form::SetOuterHeight(int height) {
-  setFixedSize(width(), std::max(0, height - kFrameTop - kFrameBottom));
+  const int client = std::max(0, height - kFrameTop - kFrameBottom);
+  if (grownFrom_) {
+    resize(width(), std::max(client, grownFrom_->height()));
+  } else {
+    setFixedSize(width(), client);
+  }
+}
+
+void Form::AllowGrowing() {
+  grownFrom_ = size();
+  setMinimumSize(size());
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+}
+
+void Form::FollowGrowth(QWidget* widget, Follow width, Follow height) {
+  followers_.push_back({widget, widget->geometry(), width, height});
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!grownFrom_) return;
+  const int wider = std::max(0, width() - grownFrom_->width());
+  const int taller = std::max(0, height() - grownFrom_->height());
+  for (const Follower& follower : followers_) {
+    if (!follower.widget) continue;
+    int left = follower.laidOut.x();
+    int top = follower.laidOut.y();
+    int width = follower.laidOut.width();
+    int height = follower.laidOut.height();
+    FollowEdge(follower.width, wider, left, width);
+    FollowEdge(follower.height, taller, top, height);
+    follower.widget->setGeometry(left, top, width, height);
+  }
 }
 
 void Form::CentreOnScreen() {

@@ -1,5 +1,6 @@
 // A top-level window with a fixed frame: title bar with system menu, minimise and
-// close buttons, no maximise button, not resizable by the user. Sizes and positions
+// close buttons, no maximise button, not resizable by the user, unless it is let grow
+// (AllowGrowing): then it has a maximise button too. Sizes and positions
 // are those of the outer frame; the client area is smaller by a fixed frame allowance
 // (the same on every platform, so that layouts made for the outer size hold whether
 // or not a window manager draws a frame). A window may carry a picture, which fills
@@ -8,11 +9,16 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "main/ui/control_layout.h"
 #include "platform/text.h"
 
 namespace bj::ui {
@@ -38,9 +44,18 @@ class Form final : public QWidget {
   int OuterHeight() const { return height() + kFrameTop + kFrameBottom; }
   void SetOuterLeft(int left) { move(left, OuterTop()); }
   void SetOuterTop(int top) { move(OuterLeft(), top); }
+  // The outer size: fixed, or for a window let grow its size, kept no smaller than its
+  // minimum.
   void SetOuterWidth(int width);
   void SetOuterHeight(int height);
   void CentreOnScreen();
+
+  // Lets the user resize and maximise the window, its present size the smallest. The
+  // controls that follow its growth take or move by the room it gains beyond that size.
+  void AllowGrowing();
+  // widget (a control of the window itself, where it is laid out) follows the window's
+  // growth in width and in height as said.
+  void FollowGrowth(QWidget* widget, Follow width, Follow height);
 
   // Empty while no picture has been set.
   Bytes Picture() const;
@@ -64,6 +79,7 @@ class Form final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -74,6 +90,15 @@ class Form final : public QWidget {
   std::function<void()> firstFrame_;
   bool escapeCloses_ = false;
   DropHandler drop_;
+
+  struct Follower {
+    QPointer<QWidget> widget;
+    QRect laidOut;
+    Follow width;
+    Follow height;
+  };
+  std::vector<Follower> followers_;
+  std::optional<QSize> grownFrom_;  // the smallest size, once the window may grow
 };
 
 }  // namespace bj::ui

@@ -8,10 +8,10 @@
 
 namespace bj::ui {
 
-// Reads the ten setting controls (picture folder, save folder, resize, keep aspect,
+// Reads the eleven setting controls (picture folder, save folder, resize, keep aspect,
 // minimum size, quality, max height, max width, keep photo information, keep a larger
-// original), as they are, without range checks: the boxes read as the settings file's
-// stored values read.
+// original, keep the original's dates), as they are, without range checks: the boxes
+// read as the settings file's stored values read.
 inline engine::JobSettings ReadJobSettings(Toolkit& toolkit) {
   engine::JobSettings read = engine::settings_file::JobSettingsFrom(
       [&toolkit](std::string_view box) { return toolkit.GetText(box); },

@@ -1,11 +1,14 @@
 #include "main/ui/list_filling.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/file_list.h"
 #include "engine/picture_listing.h"
 #include "main/ui/main_window_names.h"
+#include "platform/file.h"
+#include "platform/system_paths.h"
 
 namespace bj::ui {
 
@@ -25,15 +28,26 @@ constexpr std::size_t kRowsPerCall = 256;
 
 }  // namespace
 
-bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view folder,
-                  const std::atomic<bool>& stop, std::span<const std::string> givenFiles) {
+bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListing& listing,
+                  const std::atomic<bool>& stop) {
   files.Clear();
   toolkit.SetEnabled(kStartButton, false);
   toolkit.SetText(kStartButton, "正在枚举文件到列表..");
 
-  std::vector<engine::ListedFile> listed =
-      givenFiles.empty() ? engine::ListPictures(folder) : engine::ListGivenPictures(givenFiles);
+  const bool tree = listing.givenFiles.empty() && listing.subfolders;
+  std::vector<engine::ListedFile> listed;
+  if (!listing.givenFiles.empty()) {
+    listed = engine::ListDroppedPictures(listing.givenFiles);
+  } else if (tree) {
+    const std::optional<std::string> saveFolder = SysPath(listing.saveFolder);
+    listed = engine::ListPictureTree(listing.folder,
+                                     saveFolder ? sys::Identity(*saveFolder) : std::nullopt);
+  } else {
+    listed = engine::ListPictures(listing.folder);
+  }
   const std::size_t count = listed.size();
+  // A tree's rows show the path below the folder, which tells its pictures apart.
+  const std::size_t shownFrom = tree ? listing.folder.size() : 0;
   if (stop) return false;
 
   // While the list view is hidden, the label beneath it tells the user the list is
@@ -46,7 +60,9 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, std::string_view fo
     if (stop) return false;
     rows.clear();
     const std::size_t end = std::min(count, first + kRowsPerCall);
-    for (std::size_t i = first; i < end; ++i) rows.push_back({IntToText(i + 1), listed[i].path});
+    for (std::size_t i = first; i < end; ++i) {
+      rows.push_back({IntToText(i + 1), listed[i].path.substr(shownFrom)});
+    }
     toolkit.AppendRows(kListView, rows);
   }
   files.Assign(std::move(listed));

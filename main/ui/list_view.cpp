@@ -3,8 +3,10 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
 
 #include "main/ui/qt_text.h"
 
@@ -12,8 +14,8 @@ namespace bj::ui {
 
 namespace {
 
-// The columns keep their widths, so a long status or path is cut short in its cell; its
-// tooltip then shows it whole.
+// A long status or path may still be cut short in its cell; its tooltip then shows it
+// whole.
 class WholeTextTips final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -36,7 +38,10 @@ class WholeTextTips final : public QStyledItemDelegate {
 }  // namespace
 
 ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
-    : QTreeWidget(parent), sink_(std::move(sink)) {
+    : QTreeWidget(parent),
+      sink_(std::move(sink)),
+      laidOutWidth_(entry.width),
+      lastColumnWidth_(entry.columnCount > 0 ? entry.columns[entry.columnCount - 1].width : 0) {
   setColumnCount(entry.columnCount);
   QStringList headers;
   for (int column = 0; column < entry.columnCount; ++column) {
@@ -71,6 +76,14 @@ ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this] { sink_(Event::RightClick, 0); });
+}
+
+// A list wider than laid out shows its last column (the status) wider, so that a long
+// status shows whole.
+void ListView::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  if (columnCount() == 0) return;
+  setColumnWidth(columnCount() - 1, lastColumnWidth_ + std::max(0, width() - laidOutWidth_));
 }
 
 int ListView::CurrentRow() const {

@@ -27,8 +27,13 @@ class ListView final : public QTreeWidget, public Control {
   void DeleteAllRows() { clear(); }
   void ScrollToRow(int index);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   EventSink sink_;
+  int laidOutWidth_;
+  int lastColumnWidth_;  // as laid out
 };
 
 }  // namespace bj::ui

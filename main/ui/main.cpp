@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "main/ui/application.h"
@@ -29,6 +30,11 @@ std::vector<bj::Text> OpenedPaths() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered without a display; any other argument is a folder or a file to list.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("batchjpeg %s\n", BATCHJPEG_VERSION);
+    return 0;
+  }
   if (!HasDisplay()) {
     std::fputs(
         "batchjpeg needs a graphical display, and none was found (DISPLAY and "

@@ -34,6 +34,9 @@ inline constexpr std::string_view kKeepMetadataCheckBox = engine::settings_file:
 inline constexpr std::string_view kKeepLargerCheckBox = engine::settings_file::kKeepLargerKey;
 inline constexpr std::string_view kSizeLimitCheckBox = engine::settings_file::kSizeLimitKey;
 inline constexpr std::string_view kSizeLimitBox = engine::settings_file::kSizeLimitKbKey;
+inline constexpr std::string_view kKeepDatesCheckBox = engine::settings_file::kKeepDatesKey;
+inline constexpr std::string_view kIncludeSubfoldersCheckBox =
+    engine::settings_file::kIncludeSubfoldersKey;
 inline constexpr std::string_view kSettingsGroup = "分组框1";
 inline constexpr std::string_view kFileList = "超级列表框1";
 inline constexpr std::string_view kSaveFolderButton = "按钮保存目录";

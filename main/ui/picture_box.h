@@ -1,6 +1,7 @@
 // Picture box: holds the bytes of an image file exactly as they were set and shows the
 // picture stretched to fill the box. Bytes that are no picture show nothing but are
-// still held and read back.
+// still held and read back. A text written to the box shows, centred, where a picture
+// would be, until a picture is set.
 #pragma once
 
 #include <QImage>
@@ -18,6 +19,8 @@ class PictureBox final : public QWidget, public Control {
   PictureBox(const ControlLayout& entry, QWidget* parent, EventSink sink);
 
   QWidget* Widget() override { return this; }
+  Text ReadText() const override { return text_; }
+  void WriteText(std::string_view text) override;
   const Bytes& Picture() const { return bytes_; }
   void SetPicture(const Bytes& imageFile);
 
@@ -28,6 +31,7 @@ class PictureBox final : public QWidget, public Control {
  private:
   Bytes bytes_;
   QImage image_;
+  Text text_;
   EventSink sink_;
 };
 

@@ -1,8 +1,9 @@
 // Folders and files dropped on the window, or handed to the program when it starts (a
 // file manager's "Open with"): one folder becomes the picture folder as if chosen with
 // its button; files of one folder are listed on their own, just those that are
-// pictures, with their folder as the picture folder. Anything else is refused, and so
-// is everything while the picture folder's button cannot be pressed (a batch runs).
+// pictures, in the order their folder lists them, with their folder as the picture
+// folder. Anything else is refused, and so is everything while the picture folder's
+// button cannot be pressed (a batch runs).
 #pragma once
 
 #include <string>

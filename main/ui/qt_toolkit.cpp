@@ -49,6 +49,11 @@ void QtToolkit::CreateMainWindow(const WindowLayout& layout) {
     Control* created = CreateControl(control, main_, std::move(sink));
     if (created == nullptr) continue;
     controls_.push_back({name, control.kind, control.multiLine, created});
+    const bool follows =
+        control.followWidth != Follow::Stay || control.followHeight != Follow::Stay;
+    if (control.container.empty() && follows) {
+      main_->FollowGrowth(created->Widget(), control.followWidth, control.followHeight);
+    }
   }
   // Containers may come after the controls they hold, so the controls move into them
   // once every container exists; positions stay relative to the container.

@@ -1,5 +1,6 @@
 #include "main/ui/settings_persistence.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/settings_file.h"
@@ -65,6 +66,36 @@ int StoreEditBoxes(Toolkit& toolkit, IniDocument& document, std::string_view exc
   return static_cast<int>(names.size());
 }
 
+void ApplyWindowSize(Toolkit& toolkit, const IniDocument& document) {
+  const Text value = document.Get(kWindowSection, kWindowSizeKey);
+  const std::vector<std::string_view> parts = SplitText(value, ",");
+  if (parts.size() != 2) return;
+  int width = TextToInt(parts[0]);
+  int height = TextToInt(parts[1]);
+  if (width <= 0 || height <= 0) return;
+  const Area screen = toolkit.AvailableScreenArea();
+  if (screen.width > 0 && screen.height > 0) {
+    width = std::min(width, screen.width);
+    height = std::min(height, screen.height);
+  }
+  toolkit.SetWidth(kMainWindow, width);
+  toolkit.SetHeight(kMainWindow, height);
+  if (screen.width > 0 && screen.height > 0) {
+    toolkit.SetLeft(kMainWindow,
+                    screen.left + std::max(0, screen.width - toolkit.GetWidth(kMainWindow)) / 2);
+    toolkit.SetTop(kMainWindow,
+                   screen.top + std::max(0, screen.height - toolkit.GetHeight(kMainWindow)) / 2);
+  }
+}
+
+// A toolkit without a window to measure stores nothing.
+void StoreWindowSize(Toolkit& toolkit, IniDocument& document) {
+  const int width = toolkit.GetWidth(kMainWindow);
+  const int height = toolkit.GetHeight(kMainWindow);
+  if (width <= 0 || height <= 0) return;
+  document.Set(kWindowSection, kWindowSizeKey, IntToText(width) + "," + IntToText(height));
+}
+
 // A file that exists but cannot be read is left alone rather than replaced by one that
 // holds only this window's keys.
 template <typename Store>
@@ -100,12 +131,15 @@ void LoadSettings(Toolkit& toolkit, std::string_view path) {
   const IniDocument document = LoadOrEmpty(path);
   ApplyCheckBoxes(toolkit, document);
   ApplyEditBoxes(toolkit, document);
+  ApplyWindowSize(toolkit, document);
 }
 
 void SaveSettings(Toolkit& toolkit, std::string_view path) {
   SaveWith(path, [&](IniDocument& document) {
     StoreCheckBoxes(toolkit, document, kCheckBoxExclusion);
-    return StoreEditBoxes(toolkit, document, kEditBoxExclusion);
+    const int count = StoreEditBoxes(toolkit, document, kEditBoxExclusion);
+    StoreWindowSize(toolkit, document);
+    return count;
   });
 }
 

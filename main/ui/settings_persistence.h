@@ -19,6 +19,11 @@ namespace bj::ui {
 inline constexpr std::string_view kCheckBoxExclusion = "选择框1";
 inline constexpr std::string_view kEditBoxExclusion = "编辑框图片目录|编辑框1";
 
+// The main window's outer size as the user left it, "width,height" in pixels. A file
+// without it (written by an older version) opens the window at its laid-out size.
+inline constexpr std::string_view kWindowSection = "窗口";
+inline constexpr std::string_view kWindowSizeKey = "窗口大小";
+
 // Ticks a box for any stored value but "假". A missing or empty value leaves the
 // control as it is, and no event is raised for it.
 int LoadCheckBoxSettings(Toolkit& toolkit, std::string_view path);
@@ -32,8 +37,9 @@ int LoadEditBoxSettings(Toolkit& toolkit, std::string_view path);
 int SaveCheckBoxSettings(Toolkit& toolkit, std::string_view path, std::string_view exclusion);
 int SaveEditBoxSettings(Toolkit& toolkit, std::string_view path, std::string_view exclusion);
 
-// Both kinds at once, with the exclusion texts above: one read at start-up, one write
-// at closing.
+// Both kinds at once, with the exclusion texts above, and the window's size: one read at
+// start-up, one write at closing. A size is restored no smaller than the window's
+// smallest and no larger than the screen, the window centred on the screen again.
 void LoadSettings(Toolkit& toolkit, std::string_view path);
 void SaveSettings(Toolkit& toolkit, std::string_view path);
 

@@ -38,6 +38,11 @@ WindowBatch::WindowBatch(Toolkit& toolkit, engine::JobSettingsStore& settings,
 void WindowBatch::Attach() {
   toolkit_.On(names::kStartButton, Event::Clicked, [this] { OnStartClicked(); });
   toolkit_.On(names::kPauseButton, Event::Clicked, [this] { OnPauseClicked(); });
+  // As every setting, the dates apply to the files that start after the change.
+  toolkit_.On(names::kKeepDatesCheckBox, Event::Clicked, [this] {
+    const bool keepDates = toolkit_.GetChecked(names::kKeepDatesCheckBox) == 1;
+    settings_.Update([keepDates](engine::JobSettings& s) { s.keepDates = keepDates; });
+  });
 }
 
 void WindowBatch::OnStartClicked() {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/jpeg_reader.h"
+#include "imaging/photo_segments.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
 #include "tests/cli/cli_folder.h"
@@ -52,8 +54,8 @@ TEST_F(CliRuns, OnePathAtATimeWithJobsOneKeepsTheNaturalOrder) {
   std::vector<std::string> names;
   for (const std::string& line : Lines(run.out))
     names.push_back(fs::path(Fields(line)[0]).filename());
-  // The window's natural order: on the names' bytes, runs of digits by their value.
-  EXPECT_EQ(names, (std::vector<std::string>{"IMG_2.JPEG", "IMG_10.jpg", "a.jpg", "b.png"}));
+  // The window's order, a file manager's: runs of digits by their value, case aside.
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "IMG_2.JPEG", "IMG_10.jpg", "b.png"}));
 }
 
 // Options whose effect shows in one output.
@@ -118,17 +120,51 @@ TEST_F(CliRuns, QualityChangesTheSize) {
   EXPECT_LT(fs::file_size(root_ / "q10" / "IMG_2.jpg"), fs::file_size(root_ / "q99" / "IMG_2.jpg"));
 }
 
+// Stored at quality 60 for its luminance but 5 for its colour, with a phone's photo
+// information: at quality 59 its conversion grows. Kept, it is its own picture without
+// that information; --keep-larger writes the grown conversion instead.
 TEST_F(CliRuns, KeepLargerWritesTheGrownJpeg) {
-  // A JPEG of quality 10 grows when it is encoded again at 99.
-  Write(root_ / "noise" / "small.png", Png(64, 48));
-  ASSERT_EQ(RunCli({"-q", "10", "-o", In(), (root_ / "noise" / "small.png").string()}).status, 0);
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(1, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")},
+      {JPEG_APP0 + 13, picture_writers::IptcSegment("8BIM\x04\x04 caption")}};
+  const Bytes small = picture_writers::MakeCoarseColourJpeg(128, 96, 60, 5, markers);
+  Write(root_ / "phone" / "small.jpg", small);
+  const std::string source = (root_ / "phone" / "small.jpg").string();
   const std::string kept = (root_ / "kept").string();
   const std::string grown = (root_ / "grown").string();
-  ASSERT_EQ(RunCli({"-q", "99", "-o", kept, (in_ / "small.jpg").string()}).status, 0);
-  ASSERT_EQ(RunCli({"-q", "99", "--keep-larger", "-o", grown, (in_ / "small.jpg").string()}).status,
-            0);
-  EXPECT_EQ(Read(fs::path(kept) / "small.jpg"), Read(in_ / "small.jpg"));
-  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), fs::file_size(in_ / "small.jpg"));
+  const CliRun keeping = RunCli({"-q", "59", "-o", kept, source});
+  ASSERT_EQ(keeping.status, 0) << keeping.err;
+  EXPECT_NE(keeping.out.find(Utf8(u8"（原图更小，已保留）")), std::string::npos) << keeping.out;
+  const Bytes out = Read(fs::path(kept) / "small.jpg");
+  EXPECT_EQ(picture_writers::DecodeRgb(out).rgb, picture_writers::DecodeRgb(small).rgb);
+  EXPECT_TRUE(imaging::ReadPhotoSegments(out).empty());
+  ASSERT_EQ(RunCli({"-q", "59", "--keep-larger", "-o", grown, source}).status, 0);
+  EXPECT_GT(fs::file_size(fs::path(grown) / "small.jpg"), out.size());
+}
+
+// An interrupted run in place, run again, does only what is left: what it already wrote
+// is at the quality and stays exactly as it is.
+TEST_F(CliRuns, ARunInPlaceRunAgainLeavesWhatItWrote) {
+  const fs::path folder = root_ / "inplace";
+  Write(folder / "a.jpg", Jpeg(64, 48));
+  Write(folder / "b.jpg", Jpeg(35, 39));
+  const std::string only_a = (folder / "a.jpg").string();
+  ASSERT_EQ(RunCli({"--in-place", "-q", "60", only_a}).status, 0);  // cut short after a.jpg
+  const Bytes a = Read(folder / "a.jpg");
+  const auto aTime = fs::last_write_time(folder / "a.jpg");
+  const Bytes b = Read(folder / "b.jpg");
+
+  const CliRun again = RunCli({"--in-place", "-q", "60", folder.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Read(folder / "a.jpg"), a);
+  EXPECT_EQ(fs::last_write_time(folder / "a.jpg"), aTime);
+  EXPECT_NE(Read(folder / "b.jpg"), b);
+  const auto lines = Lines(again.out);
+  ASSERT_EQ(lines.size(), 2u) << again.out;
+  EXPECT_NE(lines[0].find(Utf8(u8"（已是目标质量，已保留）")), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find(Utf8(u8"已保留")), std::string::npos) << lines[1];
+  EXPECT_EQ(FilesBelow(folder), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(CliRuns, RefusesToWriteOverSourcesUnlessTold) {
@@ -161,6 +197,66 @@ TEST_F(CliRuns, RecursionMirrorsTheTree) {
   EXPECT_EQ(Outcomes(run.out).count(In() + "/2024/trip/c.jpg"), 1u) << run.out;
 }
 
+// A photo tree as one batch: three levels, a hidden folder, a link up the tree, a.jpg
+// and a.png side by side, and the output folder inside the tree, which a second run
+// does not take for pictures.
+TEST_F(CliRuns, ATreeConvertsIntoTheSameLayoutWithNamesPlannedPerFolder) {
+  const std::string festival = Utf8(u8"春节");
+  Write(in_ / "2024" / "trip" / "a.jpg", Jpeg(20, 20));
+  Write(in_ / "2024" / "trip" / "a.png", Png(20, 20));
+  Write(in_ / "2024" / festival / "night" / "c.jpg", Jpeg(20, 20));
+  Write(in_ / ".thumbnails" / "t.jpg", Jpeg(20, 20));
+  ASSERT_EQ(::symlink("..", (in_ / "2024" / "up").c_str()), 0);
+  const fs::path inside = in_ / "small";
+  const std::set<std::string> expected{"a.jpg",
+                                       "b.jpg",
+                                       "IMG_10.jpg",
+                                       "IMG_2.jpg",
+                                       "2024/trip/a.jpg",
+                                       "2024/trip/a_1.jpg",
+                                       "2024/" + festival + "/night/c.jpg"};
+  for (int run = 0; run < 2; ++run) {
+    const CliRun result = RunCli({"-r", "-j", "2", "-o", inside.string(), In()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FilesBelow(inside), expected);
+    const auto outcomes = Outcomes(result.out);
+    EXPECT_EQ(outcomes.size(), 7u) << result.out;
+    EXPECT_EQ(outcomes.count(In() + "/2024/" + festival + "/night/c.jpg"), 1u) << result.out;
+  }
+}
+
+// The outputs carry their sources' dates unless --new-dates asks for the time they were
+// written; a rerun with --skip-existing knows its earlier outputs either way.
+TEST_F(CliRuns, OutputsKeepTheirSourcesDatesUnlessNewDatesAreAsked) {
+  const timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},
+                             {.tv_sec = 1234567890, .tv_nsec = 0}};
+  for (const char* name : {"a.jpg", "b.png"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (in_ / name).c_str(), times, 0), 0);
+  }
+  const auto began = static_cast<std::int64_t>(::time(nullptr));
+  const fs::path fresh = root_ / "fresh";
+  ASSERT_EQ(RunCli({"-o", Out(), In()}).status, 0);
+  ASSERT_EQ(RunCli({"--new-dates", "-o", fresh.string(), In()}).status, 0);
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    struct stat kept {};
+    struct stat written {};
+    ASSERT_EQ(::stat((out_ / name).c_str(), &kept), 0);
+    ASSERT_EQ(::stat((fresh / name).c_str(), &written), 0);
+    EXPECT_EQ(kept.st_mtim.tv_sec, times[1].tv_sec) << name;
+    EXPECT_EQ(kept.st_atim.tv_sec, times[0].tv_sec) << name;
+    EXPECT_GE(static_cast<std::int64_t>(written.st_mtim.tv_sec), began) << name;
+  }
+  for (const fs::path& folder : {out_, fresh}) {
+    const bool kept = folder == out_;
+    const CliRun rerun =
+        RunCli(kept ? std::vector<std::string>{"--skip-existing", "-o", Out(), In()}
+                    : std::vector<std::string>{"--skip-existing", "--new-dates", "-o",
+                                               fresh.string(), In()});
+    ASSERT_EQ(rerun.status, 0) << rerun.err;
+    for (const auto& [path, outcome] : Outcomes(rerun.out)) EXPECT_EQ(outcome, "skipped") << path;
+  }
+}
+
 TEST_F(CliRuns, ExitStatusOneWhenAFileFails) {
   Bytes cut = Jpeg(64, 48);
   cut.resize(cut.size() / 2);
@@ -173,6 +269,45 @@ TEST_F(CliRuns, ExitStatusOneWhenAFileFails) {
   EXPECT_FALSE(fs::exists(out_ / "cut.jpg"));
   EXPECT_EQ(RunCli({"-o", Out(), (in_ / "missing.jpg").string()}).status, 1);
 }
+
+// What a PATH that gives nothing to convert says: a file of a format the program does not
+// read, a file that is not there.
+struct NothingToConvertCase {
+  const char* name;
+  std::function<std::string(const fs::path& root)> make;  // the PATH given
+  std::u8string_view status;
+};
+
+void PrintTo(const NothingToConvertCase& c, std::ostream* out) { *out << c.name; }
+
+class CliNothingToConvert : public CliRuns,
+                            public ::testing::WithParamInterface<NothingToConvertCase> {};
+
+TEST_P(CliNothingToConvert, SaysWhyAndFails) {
+  const std::string path = GetParam().make(root_);
+  const CliRun run = RunCli({"-o", Out(), path});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(Fields(lines[0]), (std::vector<std::string>{path, "failed", "-", "-",
+                                                         Utf8(GetParam().status)}));
+  EXPECT_NE(run.err.find(Utf8(u8"转换 0，跳过 0，失败 1")), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(out_) && !fs::is_empty(out_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliNothingToConvert,
+    ::testing::Values(
+        NothingToConvertCase{"UnknownFormat",
+                             [](const fs::path& root) {
+                               std::ofstream(root / "notes.txt") << "not a picture";
+                               return (root / "notes.txt").string();
+                             },
+                             u8"失败！原因：该文件格式不被支持"},
+        NothingToConvertCase{"MissingFile",
+                             [](const fs::path& root) { return (root / "gone.heic").string(); },
+                             u8"失败！原因：文件不存在"}),
+    [](const ::testing::TestParamInfo<NothingToConvertCase>& param) { return param.param.name; });
 
 TEST_F(CliRuns, AUsageErrorIsOneLineNamingTheValue) {
   const CliRun run = RunCli({"-q", "120", "-o", Out(), In()});
@@ -396,7 +531,7 @@ struct TargetCase {
   std::string name;
   std::string size;    // as given to -S
   std::int64_t limit;  // in bytes
-  bool scaled;         // every photo needs scaling at this limit (others may too)
+  bool scaled;         // the photographs need scaling at this limit (the noisy picture may too)
 };
 
 class CliTargetSize : public CliRuns, public ::testing::WithParamInterface<TargetCase> {
@@ -431,7 +566,9 @@ TEST_P(CliTargetSize, EveryOutputFitsAtTheBestQuality) {
     EXPECT_LE(size, c.limit) << file[0];
     const int quality = std::stoi(file[2]);
     const int width = std::stoi(file[3]);
-    if (c.scaled) EXPECT_GT(width, 0) << file[0];
+    if (c.scaled && fs::path(file[0]).filename() != "noisy.jpg") {
+      EXPECT_GT(width, 0) << file[0];
+    }
     if (width > 0) {
       EXPECT_EQ(quality, 30) << file[0];
       const auto picture = SizeOf(output);
@@ -454,7 +591,8 @@ TEST_P(CliTargetSize, EveryOutputFitsAtTheBestQuality) {
 INSTANTIATE_TEST_SUITE_P(Limits, CliTargetSize,
                          ::testing::Values(TargetCase{"Kilobytes", "150K", 150 * 1024, false},
                                            TargetCase{"Bytes", "60000", 60000, false},
-                                           TargetCase{"Scaled", "0.01M", 10485, true}),
+                                           // Blinds keeps nearly 12 KB of photo information.
+                                           TargetCase{"Scaled", "0.013M", 13631, true}),
                          [](const auto& testCase) { return testCase.param.name; });
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST(HelpText, ManRendersThePageWithoutWarnings) {
   EXPECT_NE(rendered.find("SLURM_ARRAY_TASK_COUNT"), std::string::npos);
 }
 
+// The manual's index (whatis, apropos) takes the name line as written: no line-break
+// marks inside the summary.
+TEST(HelpText, TheManualIndexReadsTheNameLineAsWritten) {
+  ScratchFolder folder("cli-man-index");
+  ASSERT_TRUE(folder.made());
+  const std::string page = folder.PathOf("batchjpeg-cli.1");
+  WriteFile(page, ManPage("1.2.3"));
+  const std::string entry = Output("lexgrog '" + page + "'");
+  const auto name = entry.find("\"batchjpeg-cli - ");
+  ASSERT_NE(name, std::string::npos) << entry;
+  EXPECT_EQ(entry.find(':', name), std::string::npos) << entry;
+  EXPECT_NE(entry.find("JPEG\"", name), std::string::npos) << entry;
+}
+
 struct CompletionCase {
   std::string name;
   std::string words;  // the command line typed so far; the last word is being completed

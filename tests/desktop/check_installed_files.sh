@@ -47,10 +47,13 @@ for size in 48 256; do
   actual=$(png_size "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
   [ "$actual" = "${size}x${size}" ] || fail "the ${size} pixel icon is $actual"
 done
-# The command line's man page renders, and its completion is a bash script that sets up
-# the completion of the program it is named after.
-groff -K utf8 -man -Tutf8 -ww -z "$prefix/share/man/man1/batchjpeg-cli.1" ||
-  fail "man cannot render the installed batchjpeg-cli.1"
+# Both programs' man pages render without a warning, and the command line's completion
+# is a bash script that sets up the completion of the program it is named after.
+for page in batchjpeg batchjpeg-cli; do
+  messages=$(zcat "$prefix/share/man/man1/$page.1.gz" |
+    groff -K utf8 -man -Tutf8 -ww -z 2>&1) || fail "man cannot render the installed $page.1.gz"
+  [ -z "$messages" ] || fail "groff warns about $page.1.gz: $messages"
+done
 completion=$prefix/share/bash-completion/completions/batchjpeg-cli
 bash -c "source '$completion' && complete -p batchjpeg-cli" >/dev/null ||
   fail "the installed bash completion does not complete batchjpeg-cli"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build, installs it with dpkg into a scratch root
-# and checks it as a user's system would get it: exactly the expected files under
-# /usr, the libraries found by dpkg-shlibdeps and the CJK font among its dependencies,
-# and an installed program that starts, writes out a worker that runs, and closes
-# cleanly when asked to.
-#   check_package.sh <build folder> <expected file list>
+# Builds the Debian package from the build, has lintian review it, installs it with
+# dpkg into a scratch root and checks it as a user's system would get it: exactly the
+# expected files under /usr, the libraries found by dpkg-shlibdeps, the CJK font and
+# the libraries opened on first use among its dependencies, its licence, manual pages
+# and one version throughout, a menu entry that leaves folders to the file manager, and
+# an installed program that starts, writes out a worker that runs on the system's
+# shared libraries, and closes cleanly when asked to.
+#   check_package.sh <build folder> <expected file list> <application id>
 set -euo pipefail
 build=$1
 expected=$2
+id=$3
 scratch=$(mktemp -d)
 program_pid=
 cleanup() {
@@ -25,9 +28,15 @@ packages=("$scratch"/package/batchjpeg_*.deb)
 [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made no batchjpeg_*.deb"
 package=${packages[0]}
 
+# Debian's own review of the package: no error and no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$package" >"$scratch/lintian.txt" 2>&1 ||
+  fail "lintian finds errors or warnings in the package:
+$(cat "$scratch/lintian.txt")"
+
 depends=$(dpkg-deb --field "$package" Depends)
-# libtiff and giflib, which the program opens only when a file needs them, as well.
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei libtiff6 libgif7; do
+# libtiff and giflib, which the program opens only when a file needs them, and Exiv2,
+# which the photo information module it carries links, as well.
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n libtiff6 libgif7 libexiv2-27; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done
@@ -47,6 +56,41 @@ installed=$(dpkg-query --admindir="$root/var/lib/dpkg" --listfiles batchjpeg |
 if ! diff -u <(LC_ALL=C sort "$expected") <(LC_ALL=C sort <<<"$installed"); then
   fail "the package's files under /usr differ from the expected list (- expected, + packaged)"
 fi
+
+# The licence and both manual pages are where a user and a distribution look, and every
+# version the package shows is the one of the build.
+for file in doc/batchjpeg/copyright man/man1/batchjpeg.1.gz man/man1/batchjpeg-cli.1.gz; do
+  [ -s "$root/usr/share/$file" ] || fail "the package lacks /usr/share/$file"
+done
+grep -q '^License: GPL-3+$' "$root/usr/share/doc/batchjpeg/copyright" ||
+  fail "the copyright file does not give the program's licence"
+version=$(dpkg-deb --field "$package" Version)
+upstream_version=${version%-*}
+for program in batchjpeg batchjpeg-cli; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program $upstream_version" ] ||
+    fail "$program --version does not say $upstream_version, the package's version"
+done
+[ "$(zcat "$root/usr/share/doc/batchjpeg/changelog.Debian.gz" | head -n1 | cut -d' ' -f2)" = \
+  "($version)" ] || fail "the changelog's newest entry is not version $version"
+grep -q "<release version=\"$upstream_version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the AppStream description has no release $upstream_version"
+
+# The menu entry, as a desktop without a preference of its own finds it: it opens JPEG
+# pictures (which shows that xdg-mime sees the installed entry at all) but never
+# becomes the folder handler, which stays with the file manager.
+entry=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$entry"
+! grep -q '^MimeType=.*inode/directory' "$entry" || fail "the menu entry claims folders"
+xdg() {
+  env -i PATH="$PATH" HOME="$scratch/home" XDG_DATA_DIRS="$root/usr/share" \
+    XDG_DATA_HOME="$scratch/home/.local/share" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_CONFIG_DIRS="$scratch/etc/xdg" xdg-mime "$@"
+}
+[ "$(xdg query default image/jpeg)" = "${entry##*/}" ] ||
+  fail "xdg-mime does not find the installed menu entry for JPEG pictures"
+folder_handler=$(xdg query default inode/directory || true)
+[ "$folder_handler" != "${entry##*/}" ] ||
+  fail "installing the package makes batchjpeg the folder handler (xdg-mime: $folder_handler)"
 
 # The installed program, with no settings and a runtime folder of its own, on Qt's
 # offscreen platform: the worker file appears once its window has opened.

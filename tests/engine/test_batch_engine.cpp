@@ -1,10 +1,13 @@
 // The engine without a window: real worker processes (the fake worker following a
 // script, and the real one), an in-memory result box, and an observer that records
 // what it hears.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "engine/batch_engine.h"
 #include "engine/picture_listing.h"
 #include "engine/result_box.h"
+#include "platform/system_paths.h"
+#include "tests/imaging/picture_writers.h"
 #include "tests/platform/process_watch.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
@@ -66,14 +71,13 @@ class Recorder : public BatchObserver {
     const std::lock_guard lock(mutex_);
     return finishedCounts_;
   }
-  // Waits until some row has started its worker.
-  void WaitForConverting() {
+  // Waits until `rows` rows (one at least) have started their workers.
+  void WaitForConverting(std::size_t rows = 1) {
     std::unique_lock lock(mutex_);
-    ended_.wait(lock, [this] {
-      for (const std::string& e : events_) {
-        if (e.rfind("convert", 0) == 0) return true;
-      }
-      return false;
+    ended_.wait(lock, [this, rows] {
+      return static_cast<std::size_t>(
+                 std::count_if(events_.begin(), events_.end(),
+                               [](const auto& e) { return e.rfind("convert", 0) == 0; })) >= rows;
     });
   }
 
@@ -312,6 +316,119 @@ TEST_F(BatchEngineTest, ConvertsOnlyTheRowsNamed) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::int32_t>{1, 4}));
 }
+
+// A photo tree, three levels deep, converted as one batch into the save folder inside
+// it: each output at its picture's place below the save folder, the names planned for
+// each output folder on its own (a.jpg and a.png meet only where they lie side by side),
+// and nothing taken from the hidden folder, the link up the tree or the save folder.
+TEST_F(BatchEngineTest, ATreeConvertsAsOneBatchIntoTheSameLayout) {
+  MakeEngine(kRealWorker);
+  const std::string tree = root_ + "photos/";
+  // A folder named in GBK, from an archive made on a Chinese Windows system: its
+  // outputs go through names of the program's own.
+  const std::string gbk = "\xd5\xd5\xc6\xac";
+  for (const std::string& name : std::vector<std::string>{
+           "a.png", "2024/IMG_1.jpg", "2024/trip/a.jpg", "2024/trip/a.png",
+           "2024/new-year/night/b.jpg", gbk + "/c.jpg", ".thumbnails/t.jpg", "out/old.jpg"}) {
+    std::filesystem::create_directories(std::filesystem::path(tree + name).parent_path());
+    Write("photos/" + name, Bmp(20, 10));
+  }
+  ASSERT_EQ(::symlink("..", (tree + "2024/up").c_str()), 0);
+  options_.settings.saveFolder = tree + "out/";
+  std::vector<ListedFile> files = ListPictureTree(tree, sys::Identity(tree + "out/"));
+  ASSERT_EQ(files.size(), 6u);
+  ASSERT_TRUE(engine_->Start(std::move(files), options_, recorder_));
+  const BatchSummary summary = recorder_.WaitForEnd();
+  EXPECT_EQ(summary.totals.converted, 6);
+
+  std::vector<std::string> outputs;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree + "out")) {
+    if (entry.is_regular_file()) outputs.push_back(entry.path().string().substr(tree.size()));
+  }
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(outputs,
+            (std::vector<std::string>{"out/2024/IMG_1.jpg", "out/2024/new-year/night/b.jpg",
+                                      "out/2024/trip/a.jpg", "out/2024/trip/a_1.jpg", "out/a.jpg",
+                                      "out/old.jpg", "out/" + gbk + "/c.jpg"}));
+}
+
+// Rows of different folders are in work at the same time: the batch does not wait at a
+// folder's end. Both workers hold until the second one has been heard to start.
+TEST_F(BatchEngineTest, TwoWorkersAreBusyAcrossAFolderBoundary) {
+  MakeEngine(kFakeWorker);
+  const std::string gate = root_ + "gate";
+  const std::string script = "wait " + gate + "\nsay " + std::string(kOk) + "\n";
+  std::filesystem::create_directories(root_ + "tree/2023");
+  std::filesystem::create_directories(root_ + "tree/2024");
+  Write("tree/2023/a.jpg", script);
+  Write("tree/2024/b.jpg", script);
+  std::vector<ListedFile> files = ListPictureTree(root_ + "tree/");
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_NE(files[0].relativeFolder, files[1].relativeFolder);
+  ASSERT_TRUE(engine_->Start(std::move(files), options_, recorder_));
+  recorder_.WaitForConverting(2);
+  EXPECT_TRUE(recorder_.Results().empty());
+  Write("gate", "");
+  EXPECT_EQ(recorder_.WaitForEnd().totals.converted, 2);
+}
+
+struct DatesCase {
+  const char* name;
+  bool keepDates;
+  bool inPlace;       // the save folder is the picture folder: a.jpg replaces itself
+  bool keptOriginal;  // a JPEG that would only grow: the output is a copy of it
+  std::int32_t sizeLimit = 0;  // bytes; the output then comes from the size search
+};
+
+class DatesTest : public BatchEngineTest, public ::testing::WithParamInterface<DatesCase> {};
+
+// With the dates kept, an output has its source's modification and access times, as
+// the source had them before the batch read it; without, the time it was written.
+TEST_P(DatesTest, AnOutputKeepsItsSourcesDatesOnlyWhenAsked) {
+  MakeEngine(kRealWorker);
+  const DatesCase& c = GetParam();
+  // A picture's content tells what it is, whatever its name.
+  const std::string source = root_ + (c.inPlace || c.keptOriginal ? "a.jpg" : "a.png");
+  if (c.keptOriginal) {
+    picture_writers::WriteBytes(source, picture_writers::MakeDetailedJpeg(120, 80, 20));
+  } else {
+    Write(source.substr(root_.size()), Bmp(40, 30));
+  }
+  const timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},   // access: 2001
+                             {.tv_sec = 1234567890, .tv_nsec = 0}};  // modification: 2009
+  ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+  options_.settings.keepDates = c.keepDates;
+  options_.settings.keepLarger = c.keptOriginal;
+  options_.settings.sizeLimit = c.sizeLimit;
+  options_.settings.quality = c.keptOriginal ? 95 : 60;
+  if (c.inPlace) options_.settings.saveFolder = root_;
+  const std::int64_t began = static_cast<std::int64_t>(::time(nullptr));
+  const BatchSummary summary = Run({source});
+  ASSERT_EQ(summary.totals.converted, 1) << recorder_.Results().at(0).message;
+  if (c.keptOriginal) {
+    // Coarser than the quality asked, the source is kept (already at the quality).
+    EXPECT_NE(recorder_.Results().at(0).message.find("已保留"), std::string::npos)
+        << recorder_.Results().at(0).message;
+  }
+
+  struct stat output {};
+  ASSERT_EQ(::stat((c.inPlace ? source : root_ + "out/a.jpg").c_str(), &output), 0);
+  if (c.keepDates) {
+    EXPECT_EQ(output.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(output.st_atim.tv_sec, times[0].tv_sec);
+  } else {
+    EXPECT_GE(static_cast<std::int64_t>(output.st_mtim.tv_sec), began);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DatesTest,
+                         ::testing::Values(DatesCase{"Kept", true, false, false},
+                                           DatesCase{"KeptInPlace", true, true, false},
+                                           DatesCase{"KeptOnTheKeptOriginal", true, false, true},
+                                           DatesCase{"KeptUnderASizeLimit", true, false, false, 4096},
+                                           DatesCase{"New", false, false, false},
+                                           DatesCase{"NewInPlace", false, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Files given by name, from several folders: only the pictures, in the order given,
 // each found again by its own bytes.

@@ -18,6 +18,7 @@ SavedSettings WindowDefaults() {
   defaults.job.minimumSize = 1;
   defaults.job.keepAspect = true;
   defaults.job.keepLarger = true;
+  defaults.job.keepDates = true;
   defaults.threadCount = 1;
   return defaults;
 }
@@ -40,7 +41,7 @@ const FileCase kFiles[] = {
     {"empty_file_gives_the_defaults", "", [](SavedSettings&) {}},
     {"every_setting_stored",
      "[选择框]\n选择框修改尺寸=真\n选择框保持宽高比例=假\n选择框保留照片信息=真\n"
-     "选择框保留原图=假\n选择框1=真\n"
+     "选择框保留原图=假\n选择框保留原图日期=假\n选择框包含子文件夹=真\n选择框1=真\n"
      "[编辑框]\n编辑框图像质量=75\n编辑框最大宽度=1600\n编辑框最大高度=900\n"
      "编辑框文件大小=300\n编辑框线程=4\n编辑框保存目录=/out/\n",
      [](SavedSettings& s) {
@@ -48,6 +49,7 @@ const FileCase kFiles[] = {
        s.job.keepAspect = false;
        s.job.keepMetadata = true;
        s.job.keepLarger = false;
+       s.job.keepDates = false;
        s.job.quality = 75;
        s.job.maxWidth = 1600;
        s.job.maxHeight = 900;

@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
 
   const PhotoSegments segments = ReadPhotoSegments(bytes);
-  ExifOrientation(segments.exif);
+  ReadExifFacts(segments.exif);
   ConvertThrough(segments.icc);
-  WriteAndReadBack(SegmentsForOutput(segments, size % 2 == 1));
+  WriteAndReadBack(SegmentsForOutput(segments, {64, 48, size % 2 == 1}));
 
-  ExifOrientation(bytes);
-  ExifForUprightOutput(bytes);
+  ReadExifFacts(bytes);
+  DescribeOutput(bytes, bytes, {64, 48, false});
   ConvertThrough(bytes);
   return 0;
 }

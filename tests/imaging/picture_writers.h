@@ -193,16 +193,6 @@ inline Bytes MakeJpeg(int width, int height, int components = 3, int quality = 9
   return EncodeJpeg(pixels, width, height, components, quality, progressive);
 }
 
-// RGB noise of fine detail: made at quality 20 it is already well compressed and grows
-// when converted at 95; made at 100 it shrinks at 40.
-inline Bytes MakeDetailedJpeg(int width, int height, int quality) {
-  Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-  }
-  return EncodeJpeg(pixels, width, height, 3, quality, false);
-}
-
 struct Marker {
   int code;  // JPEG_APP0 + n
   Bytes data;
@@ -230,6 +220,48 @@ inline void WriteMarkers(j_compress_ptr info, const std::vector<Marker>& markers
                       static_cast<unsigned int>(marker.data.size()));
   }
   if (!icc.empty()) jpeg_write_icc_profile(info, icc.data(), static_cast<unsigned int>(icc.size()));
+}
+
+// RGB noise of fine detail: made at quality 20 it is already well compressed and grows
+// when converted at 95; made at 100 it shrinks at 40. With the markers and the profile.
+inline Bytes MakeDetailedJpeg(int width, int height, int quality,
+                              const std::vector<Marker>& markers = {}, const Bytes& icc = {}) {
+  Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+  }
+  return EncodeJpeg(
+      width, height, 3, quality,
+      [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * width * 3; },
+      [&](j_compress_ptr info) { WriteMarkers(info, markers, icc); });
+}
+
+// 8 x 8 blocks of random colours, the luminance stored at `quality` but the colour at
+// chromaQuality: converted at a quality just below, the colour is stored finely and the
+// file grows although its luminance is stored more coarsely. With the markers.
+inline Bytes MakeCoarseColourJpeg(int width, int height, int quality, int chromaQuality,
+                                  const std::vector<Marker>& markers = {}) {
+  Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned block = static_cast<unsigned>((y / 8) * (width / 8 + 1) + x / 8);
+      for (unsigned c = 0; c < 3; ++c) {
+        pixels[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+            static_cast<std::uint8_t>(((block * 3 + c) * 2654435761u) >> 24);
+      }
+    }
+  }
+  return EncodeJpeg(
+      width, height, 3, quality,
+      [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * width * 3; },
+      [&](j_compress_ptr info) { WriteMarkers(info, markers, {}); },
+      [&](j_compress_ptr info) {
+        unsigned int luminance[DCTSIZE2];
+        std::copy(std::begin(info->quant_tbl_ptrs[0]->quantval),
+                  std::end(info->quant_tbl_ptrs[0]->quantval), luminance);
+        jpeg_set_quality(info, chromaQuality, TRUE);
+        jpeg_add_quant_table(info, 0, luminance, 100, TRUE);
+      });
 }
 
 // A JPEG of width x height copies of `pixel`, with the markers and the profile.
@@ -771,6 +803,27 @@ inline Bytes MakeExif(int orientation, std::size_t thumbnailBytes = 0,
     exif->data[0] = 0xFF;
     exif->data[1] = 0xD8;
   }
+  unsigned char* saved = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &saved, &size);
+  Bytes segment(saved, saved + size);
+  exif_mem_free(memory, saved);
+  exif_data_unref(exif);
+  exif_mem_unref(memory);
+  return segment;
+}
+
+// An Exif segment as a camera in its Adobe RGB mode writes it, without a profile:
+// ColorSpace "Uncalibrated" and the interoperability index "R03".
+inline Bytes MakeAdobeRgbExif() {
+  ExifMem* memory = exif_mem_new_default();
+  ExifData* exif = exif_data_new_mem(memory);
+  exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  AddText(exif, memory, EXIF_IFD_0, EXIF_TAG_MAKE, kCameraMake);
+  ExifEntry* space = AddEntry(exif, memory, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
+  exif_set_short(space->data, EXIF_BYTE_ORDER_INTEL, 0xFFFF);
+  AddText(exif, memory, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX, "R03");
   unsigned char* saved = nullptr;
   unsigned int size = 0;
   exif_data_save_data(exif, &saved, &size);

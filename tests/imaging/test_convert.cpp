@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -291,8 +293,29 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"JpegPaddedBetweenSegments", "picture.jpg", JpegPaddedBetweenSegments},
         SourceCase{"ProgressiveJpegPaddedBeforeItsEnd", "picture.jpg",
                    ProgressiveJpegPaddedBeforeItsEnd},
-        SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata}),
+        SourceCase{"JpegWithMetadata", "picture.jpg", MakeJpegWithMetadata},
+        SourceCase{"GifNamedJpg", "picture.jpg", [] { return MakeGif(Quadrants(kWidth, kHeight)); }},
+        // Its transparent corner strip shows white, as the picture loader shows it.
+        SourceCase{"GifWithTransparentFrameEdge", "picture.gif",
+                   [] { return MakeGif(Quadrants(kWidth - 2, kHeight), 7, kWidth, kHeight, 2, 0); }}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The heavy decoders of other formats (libheif with its codecs, libwebp's demuxer) are
+// opened only by a file that needs them: converting a JPEG, a PNG or a GIF leaves them
+// out of the process. (libwebp itself comes with libtiff, which reads WebP-coded TIFFs.)
+TEST_F(ConvertTest, ConvertingTheCommonFormatsLoadsNoHeavyDecoder) {
+  Bytes jpeg;
+  for (const Bytes& source : {MakeJpeg(kWidth, kHeight, 3), MakePng(kWidth, kHeight, 3),
+                              MakeGif(Quadrants(kWidth, kHeight))}) {
+    ASSERT_EQ(ConvertToJpeg(source, jpeg, false, 60, true, 0), kConvertOk);
+  }
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(mapped.empty());
+  for (const char* library : {"libheif", "libwebpdemux", "libde265", "libdav1d", "libaom"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+  }
+}
 
 // A grey source gives a grey JPEG of one component, as libjpeg's own cjpeg writes it:
 // decoded, the same pixels as the three equal channels it used to be written as.
@@ -362,9 +385,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PcxOneBitPerPixel",
                     [] { return MakePcx(Pattern(kWidth, kHeight, 2), "mono"); }},
         FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }},
-        FailureCase{"JpegClaimingHugeSize", MakeJpegClaimingHugeSize},
         FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// --- Pictures claiming more pixels than the program holds -----------------------------
+
+// An RLE8 BMP of 163 bytes claiming 9 x 2,097,158 pixels: more rows than a JPEG can hold.
+Bytes MakeRleBmpClaimingHugeHeight() {
+  Bytes bmp = MakeBmp(Quadrants(9, 4), {8, 1});
+  Set32(bmp, 22, 2097158);
+  return bmp;
+}
+
+class ConvertTooLargeTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConvertTooLargeTest, SaysSoAndKeepsTarget) {
+  const std::string source = Write("source.jpg", GetParam().make());
+  const std::string target = Write("target.jpg", TextBytes("keep me"));
+  EXPECT_EQ(ConvertToJpeg(source, target, false, 60, true, 0), kConvertTooLarge);
+  EXPECT_EQ(ReadFile(target), TextBytes("keep me"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConvertTooLargeTest,
+                         ::testing::Values(FailureCase{"JpegClaiming20000x20000", MakeJpegClaimingHugeSize},
+                                           FailureCase{"RleBmpClaiming2097158Rows",
+                                                       MakeRleBmpClaimingHugeHeight}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // --- Damaged sources: nothing written ------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "imaging/exif_segment.h"
@@ -16,7 +17,7 @@ class ExifOrientations : public testing::TestWithParam<std::tuple<int, ExifByteO
 
 TEST_P(ExifOrientations, AreReadFromTheSegment) {
   const auto [tag, order] = GetParam();
-  EXPECT_EQ(ExifOrientation(MakeExif(tag, 0, order)), OrientationFromTag(tag));
+  EXPECT_EQ(ReadExifFacts(MakeExif(tag, 0, order)).orientation, OrientationFromTag(tag));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exif, ExifOrientations,
@@ -25,53 +26,33 @@ INSTANTIATE_TEST_SUITE_P(Exif, ExifOrientations,
                                                           EXIF_BYTE_ORDER_MOTOROLA)));
 
 TEST(ExifSegment, NoOrientationOrNoExifMeansUpright) {
-  EXPECT_EQ(ExifOrientation(MakeExif(0)), Orientation::kUpright);
-  EXPECT_EQ(ExifOrientation(MakeExif(9)), Orientation::kUpright);
-  EXPECT_EQ(ExifOrientation({}), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(MakeExif(0)).orientation, Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(MakeExif(9)).orientation, Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts({}).orientation, Orientation::kUpright);
   const picture_writers::Bytes text = {'E', 'x', 'i', 'f', 0,   0,   'n',
                                        'o', 't', ' ', 't', 'i', 'f', 'f'};
-  EXPECT_EQ(ExifOrientation(text), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(text).orientation, Orientation::kUpright);
   // A whole segment without its "Exif\0\0" signature is not taken for one.
   picture_writers::Bytes unsigned_ = MakeExif(6);
   unsigned_.erase(unsigned_.begin(), unsigned_.begin() + 6);
-  EXPECT_EQ(ExifOrientation(unsigned_), Orientation::kUpright);
+  EXPECT_EQ(ReadExifFacts(unsigned_).orientation, Orientation::kUpright);
+}
+
+// Only both marks together name Adobe RGB: "Uncalibrated" alone is any other space.
+TEST(ExifSegment, AdobeRgbIsColorSpaceUncalibratedWithIndexR03) {
+  EXPECT_TRUE(ReadExifFacts(picture_writers::MakeAdobeRgbExif()).adobeRgb);
+  EXPECT_FALSE(ReadExifFacts(MakeExif(1)).adobeRgb);
+  picture_writers::Bytes r98 = picture_writers::MakeAdobeRgbExif();
+  const auto at = std::search(r98.begin(), r98.end(), std::begin("R03"), std::end("R03") - 1);
+  ASSERT_NE(at, r98.end());
+  at[2] = '9';  // "R98": the DCF's sRGB
+  EXPECT_FALSE(ReadExifFacts(r98).adobeRgb);
 }
 
 TEST(ExifSegment, CutShortStillReadsWhatItHolds) {
   picture_writers::Bytes segment = MakeExif(6, 4000);
   segment.resize(segment.size() - 3000);  // into the thumbnail
-  EXPECT_EQ(ExifOrientation(segment), Orientation::kTurnClockwise);
-}
-
-class UprightOutput : public testing::TestWithParam<std::tuple<int, ExifByteOrder>> {};
-
-// The output's pixels are already turned: Orientation 1, no old-quality thumbnail, and
-// the rest of the camera's information as it was.
-TEST_P(UprightOutput, OrientationOneNoThumbnailRestKept) {
-  const auto [tag, order] = GetParam();
-  const picture_writers::Bytes source = MakeExif(tag, 5000, order);
-  ASSERT_EQ(ReadExif(source).thumbnailBytes, 5000u);
-
-  const Bytes output = ExifForUprightOutput(source);
-  ASSERT_FALSE(output.empty());
-  const picture_writers::ExifReading reading = ReadExif(output);
-  EXPECT_EQ(reading.orientation, tag == 0 ? 0 : 1);
-  EXPECT_EQ(reading.thumbnailBytes, 0u);
-  EXPECT_EQ(reading.thumbnailTags, 0);
-  EXPECT_EQ(reading.make, picture_writers::kCameraMake);
-  EXPECT_LT(output.size(), source.size() - 5000);
-  EXPECT_EQ(ExifOrientation(output), Orientation::kUpright);
-}
-
-INSTANTIATE_TEST_SUITE_P(Exif, UprightOutput,
-                         testing::Combine(testing::Values(0, 1, 6, 8),
-                                          testing::Values(EXIF_BYTE_ORDER_INTEL,
-                                                          EXIF_BYTE_ORDER_MOTOROLA)));
-
-TEST(ExifSegment, UnreadableSegmentGivesNoOutputSegment) {
-  EXPECT_TRUE(ExifForUprightOutput({}).empty());
-  const picture_writers::Bytes header = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
-  EXPECT_TRUE(ExifForUprightOutput(header).empty());
+  EXPECT_EQ(ReadExifFacts(segment).orientation, Orientation::kTurnClockwise);
 }
 
 }  // namespace

@@ -257,6 +257,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      picture_writers::AdobeRgbProfile());
                  },
                  kAdobeGreen, kSrgbMutedGreen, true},
+        // A camera in its Adobe RGB mode says so in its Exif alone: converted the same.
+        LookCase{"AdobeRgbJpegByCameraExif",
+                 [] {
+                   return PhotoJpeg(Halves(kAdobeGreen, kAdobeMutedGreen), 2 * kHalf, kHalf, 3,
+                                    {{JPEG_APP0 + 1, picture_writers::MakeAdobeRgbExif()}});
+                 },
+                 kAdobeGreen, kSrgbMutedGreen, true},
+        // A profile says what the numbers mean, whatever the Exif says.
+        LookCase{"SrgbProfileOverCameraExif",
+                 [] {
+                   return PhotoJpeg(Halves(kAdobeGreen, kAdobeMutedGreen), 2 * kHalf, kHalf, 3,
+                                    {{JPEG_APP0 + 1, picture_writers::MakeAdobeRgbExif()}},
+                                    picture_writers::SrgbProfile());
+                 },
+                 kAdobeGreen, kAdobeMutedGreen, true},
         LookCase{"AdobeRgbJpegProfileInThreeChunks",
                  [] { return HalvesJpeg(kAdobeGreen, kAdobeMutedGreen, LargeAdobeRgbProfile()); },
                  kAdobeGreen, kSrgbMutedGreen, true},

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/exif_segment.h"
+#include "imaging/photo_info_editor.h"
 #include "imaging/photo_segments.h"
 #include "tests/imaging/picture_writers.h"
 
@@ -106,15 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhotoSegments, OutputKeepsProfileOnlyForUnconvertedPixels) {
   const PhotoSegments source = Sample();
   for (bool converted : {false, true}) {
-    const PhotoSegments kept = SegmentsForOutput(source, converted);
-    EXPECT_EQ(kept.exif, ExifForUprightOutput(source.exif));
+    const PhotoSegments kept = SegmentsForOutput(source, {30, 20, converted});
+    EXPECT_EQ(kept.exif, DescribeOutput(source.exif, {}, {30, 20, converted}).exif);
     EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, 1);
     EXPECT_EQ(picture_writers::ReadExif(kept.exif).thumbnailBytes, 0u);
     EXPECT_EQ(kept.xmp, source.xmp);
     EXPECT_EQ(kept.iptc, source.iptc);
     EXPECT_EQ(kept.icc.empty(), converted);
   }
-  EXPECT_TRUE(SegmentsForOutput(PhotoSegments{}, false).empty());
+  EXPECT_TRUE(SegmentsForOutput(PhotoSegments{}, {30, 20, false}).empty());
 }
 
 // An encoder as the program's: WritePhotoSegments between starting and the first row.

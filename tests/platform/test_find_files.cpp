@@ -94,6 +94,22 @@ TEST_F(FindFilesTest, SkipsFoldersAndNeverEntersThem) {
   EXPECT_TRUE(found[1].empty());
 }
 
+// The same pass gives the folders to walk a tree by: real folders only, so a link can
+// never lead a walk round a loop; a folder named like a picture is a folder.
+TEST_F(FindFilesTest, GivesTheRealSubfoldersInTheSamePass) {
+  MakeFolder("x.jpg");
+  MakeFolder("sub");
+  MakeFolder(".thumbnails");
+  ASSERT_EQ(::symlink(".", (dir_ + "/loop").c_str()), 0);
+  ASSERT_EQ(::symlink("sub", (dir_ + "/link.png").c_str()), 0);
+  MakeFile("y.jpg");
+  std::vector<FoundFile> subfolders;
+  const auto found = FindSystemFiles(dir_ + "/", kPictures, &subfolders);
+  EXPECT_EQ(SystemNames(found[0]), std::vector<std::string>{"y.jpg"});
+  EXPECT_TRUE(found[1].empty());
+  EXPECT_EQ(SystemNames(subfolders), ListingOrder({"x.jpg", "sub", ".thumbnails"}));
+}
+
 TEST_F(FindFilesTest, TakesHiddenUnreadableAndLinkedFiles) {
   MakeFile(".hidden.jpg");
   MakeFile("locked.jpg", 0);

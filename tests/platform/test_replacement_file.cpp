@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_times.h"
 #include "platform/replacement_file.h"
 #include "tests/platform/scratch_folder.h"
 
@@ -42,6 +43,24 @@ TEST_F(ReplacementFileTest, TheTargetChangesOnlyAtTheCommit) {
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(ReadFile(target), std::optional<Bytes>(kNew));
   EXPECT_EQ(Entries(), std::vector<std::string>{"photo.jpg"});
+}
+
+// The dates are on the file by the time it has its name: no reader sees it with the
+// time it was written.
+TEST_F(ReplacementFileTest, TheKeptDatesAreOnTheFileAsItReplacesTheTarget) {
+  const std::string target = PathOf("photo.jpg");
+  ASSERT_TRUE(WriteFile(target, kOld));
+  ReplacementFile file = ReplacementFile::Create(target);
+  const FileTimes times{.accessed = {.tv_sec = 1000000000, .tv_nsec = 250},
+                        .modified = {.tv_sec = 1234567890, .tv_nsec = 500}};
+  file.KeepTimes(times);
+  ASSERT_TRUE(file.Write(kNew));
+  ASSERT_TRUE(file.Commit());
+  const std::optional<FileTimes> kept = FileTimesOf(target);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->modified.tv_sec, times.modified.tv_sec);
+  EXPECT_EQ(kept->accessed.tv_sec, times.accessed.tv_sec);
+  EXPECT_EQ(ReadFile(target), std::optional<Bytes>(kNew));
 }
 
 TEST_F(ReplacementFileTest, GivenUpItLeavesTheTargetAndNothingElse) {

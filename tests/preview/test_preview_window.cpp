@@ -1,11 +1,14 @@
 // The preview driven through the real main window, as a user would drive it.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSlider>
+#include <filesystem>
 
 #include "imaging/picture.h"
 #include "imaging/redraw.h"
 #include "main/preview/caption.h"
+#include "worker/result_lines.h"
 #include "tests/preview/preview_window_fixture.h"
 #include "worker/result_lines.h"
 
@@ -148,7 +151,9 @@ TEST_F(PreviewWindowTest, TheSizeLimitShowsTheChosenQualityAndScale) {
     EXPECT_EQ(toolkit().GetText("透明标签3"),
               IntToText(result.size() / 1024) + " KB" + worker::SizeChoiceText(*choice));
     EXPECT_EQ(choice->width > 0, limit.scaled);
-    if (!limit.scaled) EXPECT_EQ(result, ConvertedSample(choice->quality));
+    if (!limit.scaled) {
+      EXPECT_EQ(result, ConvertedSample(choice->quality));
+    }
   }
   // Unticked, the box's quality again, and a label without one.
   Click("选择框限制文件大小");
@@ -320,6 +325,88 @@ TEST_F(PreviewWindowTest, AListedFileWhoseNameIsNotUtf8IsPreviewed) {
   EXPECT_EQ(ResultHeight(), 39);
   ::unlink(gbk.c_str());
 }
+
+enum class Unreadable { kFifo, kNoPicture, kTruncatedJpeg, kGone };
+
+struct UnreadableCase {
+  const char* name;
+  Unreadable file;
+  bool resize;
+  const char* reason;  // as the batch's status gives it after "失败！原因："
+};
+
+class UnreadableFileTest : public PreviewWindowTest,
+                           public ::testing::WithParamInterface<UnreadableCase> {
+ protected:
+  // The file of the case, listed under a name a picture would have.
+  Text Make() {
+    const Text path = TestFile("unreadable.jpg");
+    const std::string system = *SysPath(path);
+    ::unlink(system.c_str());  // left by an earlier case that failed half way
+    switch (GetParam().file) {
+      case Unreadable::kFifo:
+        EXPECT_EQ(::mkfifo(system.c_str(), 0600), 0);
+        break;
+      case Unreadable::kNoPicture:
+        EXPECT_TRUE(WriteFile(path, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}));
+        break;
+      case Unreadable::kTruncatedJpeg: {
+        const Text whole = WriteJpeg("whole.jpg", 300, 200);
+        Bytes bytes = ReadFile(whole).value_or(Bytes());
+        bytes.resize(bytes.size() / 2);
+        EXPECT_TRUE(WriteFile(path, bytes));
+        break;
+      }
+      case Unreadable::kGone:
+        break;  // listed, then gone before the preview
+    }
+    return path;
+  }
+};
+
+// A file the batch would fail on shows the batch's reason where its picture would be,
+// and no size; never the picture of an earlier preview, nor a guess at a damaged one.
+TEST_P(UnreadableFileTest, ShowsTheBatchsReasonAndNoSize) {
+  SetResizing(GetParam().resize, true, 100, 100);
+  const Text png = WritePng("good.png", 135, 39);
+  ListAndSelect(png);
+  Choose("预览处理效果");  // an earlier preview whose pictures must not stay
+  ASSERT_FALSE(toolkit().GetPicture("图片框2").empty());
+
+  const Text path = Make();
+  ListAndSelect(path);
+  Choose("预览处理效果");
+  EXPECT_TRUE(toolkit().IsVisible("分组框2"));
+  EXPECT_EQ(toolkit().GetText("图片框1"), GetParam().reason);
+  EXPECT_TRUE(toolkit().GetPicture("图片框1").empty());
+  EXPECT_TRUE(toolkit().GetPicture("图片框2").empty());
+  EXPECT_EQ(toolkit().GetText("透明标签2"), "");
+  EXPECT_EQ(toolkit().GetText("透明标签3"), "");
+
+  // The batch says the same of it.
+  const std::int32_t code = imaging::ConvertToJpeg(path, TestFile("out.jpg"), false, 60, true, 0);
+  EXPECT_EQ("失败！原因：" + Text(GetParam().reason), worker::FormatResultLine(1, code, -1).substr(2));
+
+  // The next file that reads shows its picture again, and the reason goes.
+  ListAndSelect(png);
+  Choose("预览处理效果");
+  EXPECT_EQ(toolkit().GetText("图片框1"), "");
+  EXPECT_EQ(toolkit().GetPicture("图片框1"), ReadFile(png).value_or(Bytes()));
+  EXPECT_FALSE(toolkit().GetPicture("图片框2").empty());
+  ::unlink(SysPath(path)->c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFileTest,
+    ::testing::Values(
+        UnreadableCase{"Fifo", Unreadable::kFifo, false, "该文件格式不被支持"},
+        UnreadableCase{"FifoResized", Unreadable::kFifo, true, "该文件格式不被支持"},
+        UnreadableCase{"NoPicture", Unreadable::kNoPicture, false, "该文件格式不被支持"},
+        UnreadableCase{"NoPictureResized", Unreadable::kNoPicture, true, "该文件格式不被支持"},
+        UnreadableCase{"TruncatedJpeg", Unreadable::kTruncatedJpeg, false, "文件已损坏"},
+        UnreadableCase{"TruncatedJpegResized", Unreadable::kTruncatedJpeg, true, "文件已损坏"},
+        UnreadableCase{"Gone", Unreadable::kGone, false, "文件不存在"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PreviewWindowTest, TheCloseLabelHidesTheGroupUntilTheNextChange) {
   toolkit().SetText("编辑框最大宽度", "600");

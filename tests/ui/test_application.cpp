@@ -1,10 +1,17 @@
 // The whole program started and closed as a user would: what the window opens with,
 // the worker file and the endpoint it keeps while open, the settings it restores and
-// saves, and closing it while a listing or a batch runs.
+// saves, the window growing, Qt's own dialogs in the desktop's language, and closing it
+// while a listing or a batch runs.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <fstream>
 #include <sstream>
 
@@ -202,6 +209,160 @@ TEST_F(ApplicationTest, WorkersHaveEveryProcessorTheProgramStartedWith) {
   ASSERT_TRUE(seen) << "no worker was seen running";
   EXPECT_TRUE(CPU_EQUAL(&*seen, &kStartupProcessors));
 }
+
+// Where a control of the window stands.
+QRect Geometry(QtToolkit& toolkit, std::string_view name) {
+  return toolkit.ControlWidget(name)->geometry();
+}
+
+// The size it opens at is the smallest; grown, by the user or maximised, the list takes
+// the room, its status column the width, and the settings and the preview keep their
+// place; the size it is left at is where the next start opens.
+TEST_F(ApplicationTest, AGrownWindowGivesTheListTheRoomAndOpensAtThatSizeAgain) {
+  WriteSettings("[编辑框]\n编辑框线程=2\n");  // a file from before the window could grow
+  Start();
+  Form* form = toolkit().MainForm();
+  EXPECT_EQ(toolkit().GetWidth(kMainWindow), 640);
+  EXPECT_EQ(toolkit().GetHeight(kMainWindow), 501);
+  EXPECT_EQ(form->minimumSize(), form->size());
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  auto* list = static_cast<QTreeWidget*>(toolkit().ControlWidget(names::kFileList));
+  const QRect listAtFirst = list->geometry();
+  EXPECT_EQ(listAtFirst, QRect(3, 237, 627, 232));
+  EXPECT_EQ(list->columnWidth(2), 155);
+  const QRect settings = Geometry(toolkit(), names::kSettingsGroup);
+  const QRect preview = Geometry(toolkit(), names::kPreviewGroup);
+  const QRect folderBox = Geometry(toolkit(), names::kPictureFolderBox);
+  const QRect folderButton = Geometry(toolkit(), names::kSaveFolderButton);
+  const QRect subfoldersBox = Geometry(toolkit(), names::kIncludeSubfoldersCheckBox);
+  const QRect keepDatesBox = Geometry(toolkit(), names::kKeepDatesCheckBox);
+  const QRect canvas = Geometry(toolkit(), names::kCanvas);
+
+  constexpr int kWider = 120;
+  constexpr int kTaller = 80;
+  form->resize(form->width() + kWider, form->height() + kTaller);  // as the user drags it
+  ASSERT_TRUE(PumpUntil([&] { return list->width() == listAtFirst.width() + kWider; }));
+  EXPECT_EQ(list->geometry(), listAtFirst.adjusted(0, 0, kWider, kTaller));
+  EXPECT_EQ(list->columnWidth(2), 155 + kWider);
+  EXPECT_EQ(list->columnWidth(1), 380);
+  EXPECT_EQ(Geometry(toolkit(), names::kSettingsGroup), settings);
+  EXPECT_EQ(Geometry(toolkit(), names::kPreviewGroup), preview);
+  EXPECT_EQ(Geometry(toolkit(), names::kPictureFolderBox), folderBox.adjusted(0, 0, kWider, 0));
+  EXPECT_EQ(Geometry(toolkit(), names::kSaveFolderButton), folderButton.translated(kWider, 0));
+  // The check boxes beside the folder boxes stay beside them.
+  EXPECT_EQ(Geometry(toolkit(), names::kIncludeSubfoldersCheckBox),
+            subfoldersBox.translated(kWider, 0));
+  EXPECT_EQ(Geometry(toolkit(), names::kKeepDatesCheckBox), keepDatesBox.translated(kWider, 0));
+  // Still below what the window shows.
+  EXPECT_EQ(Geometry(toolkit(), names::kCanvas), canvas.translated(0, kTaller));
+  EXPECT_GE(Geometry(toolkit(), names::kCanvas).top(), form->height());
+
+  form->resize(100, 100);  // no smaller than it opened
+  ASSERT_TRUE(PumpUntil([&] { return list->geometry() == listAtFirst; }));
+  EXPECT_EQ(toolkit().GetWidth(kMainWindow), 640);
+  EXPECT_EQ(toolkit().GetHeight(kMainWindow), 501);
+
+  form->showMaximized();
+  ASSERT_TRUE(PumpUntil([&] { return list->width() > listAtFirst.width(); }));
+  form->showNormal();
+  form->resize(form->minimumWidth() + kWider, form->minimumHeight() + kTaller);
+  ASSERT_TRUE(PumpUntil([&] { return list->width() == listAtFirst.width() + kWider; }));
+  Close();
+  EXPECT_EQ(SettingsValue("窗口", "窗口大小"), "760,581");
+  EXPECT_EQ(SettingsValue("编辑框", names::kThreadsBox), "2");
+
+  Start();
+  EXPECT_EQ(toolkit().GetWidth(kMainWindow), 760);
+  EXPECT_EQ(toolkit().GetHeight(kMainWindow), 581);
+  list = static_cast<QTreeWidget*>(toolkit().ControlWidget(names::kFileList));
+  ASSERT_TRUE(PumpUntil([&] { return list->width() == listAtFirst.width() + kWider; }));
+  EXPECT_EQ(list->height(), listAtFirst.height() + kTaller);
+  // Still the smallest it may be made.
+  EXPECT_EQ(toolkit().MainForm()->minimumSize(), QSize(640 - 6, 501 - 28));
+}
+
+// A size the file holds that the screen cannot show, or that is no size at all, opens
+// within the screen, or at the size the window opens at.
+TEST_F(ApplicationTest, AStoredSizeOpensWithinTheScreenAndNoSmallerThanTheWindow) {
+  WriteSettings("[窗口]\n窗口大小=99999,99999\n");
+  Start();
+  const Area screen = toolkit().AvailableScreenArea();
+  ASSERT_GT(screen.width, 640);
+  EXPECT_EQ(toolkit().GetWidth(kMainWindow), screen.width);
+  EXPECT_EQ(toolkit().GetHeight(kMainWindow), screen.height);
+  EXPECT_EQ(toolkit().GetLeft(kMainWindow), screen.left);
+  Close();
+
+  for (const char* stored : {"10,10", "wide,tall", "700", ""}) {
+    WriteSettings("[窗口]\n窗口大小=" + std::string(stored) + "\n");
+    Start();
+    EXPECT_EQ(toolkit().GetWidth(kMainWindow), 640) << stored;
+    EXPECT_EQ(toolkit().GetHeight(kMainWindow), 501) << stored;
+    Close();
+  }
+}
+
+struct DesktopLanguage {
+  const char* name;
+  const char* locale;
+  bool chinese;  // Qt's translation for it, else Qt's English
+};
+
+class FolderChooserLanguageTest : public ApplicationTest,
+                                  public ::testing::WithParamInterface<DesktopLanguage> {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    QLocale::setDefault(QLocale(GetParam().locale));
+  }
+  void TearDown() override {
+    ApplicationTest::TearDown();
+    QLocale::setDefault(QLocale::system());
+  }
+};
+
+// The real folder chooser, opened with 选择 as the user opens it: its own captions are in
+// the desktop's language, as Qt's translations give them.
+TEST_P(FolderChooserLanguageTest, SpeaksTheDesktopsLanguage) {
+  Start();
+  toolkit().SetFolderChooser({});
+  QString lookIn;
+  QString accept;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    lookIn = dialog->labelText(QFileDialog::LookIn);
+    accept = dialog->labelText(QFileDialog::Accept);
+    dialog->reject();
+  });
+  answer.start(5);
+  Click(names::kSaveFolderButton);  // returns once the chooser is answered
+  answer.stop();
+  ASSERT_FALSE(lookIn.isEmpty());
+
+  QTranslator qt;
+  const bool translated =
+      qt.load(QLocale(GetParam().locale), "qtbase", "_",
+              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  if (GetParam().chinese) {
+    ASSERT_TRUE(translated) << "qt6-translations-l10n is not installed";
+    const QString chinese = qt.translate("QFileDialog", "Look in:");
+    ASSERT_FALSE(chinese.isEmpty());
+    EXPECT_EQ(lookIn, chinese);
+    EXPECT_NE(accept, "&Choose");
+    EXPECT_FALSE(accept.isEmpty());
+  } else {
+    EXPECT_EQ(lookIn, "Look in:");
+    EXPECT_EQ(accept, "&Choose");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FolderChooserLanguageTest,
+                         ::testing::Values(DesktopLanguage{"Chinese", "zh_CN", true},
+                                           DesktopLanguage{"English", "en_US", false},
+                                           DesktopLanguage{"C", "C", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 enum class Work { kListing, kBatch };
 

@@ -432,7 +432,7 @@ TEST_F(DataSafetyTest, ClosingDuringABatchOfUnusualNamesLeavesNothingHalfDone) {
 
 // --- 10. The listing -------------------------------------------------------------
 
-TEST_F(DataSafetyTest, ListsJpegsOfEveryExtensionThenPngsInNaturalOrder) {
+TEST_F(DataSafetyTest, ListsJpegsOfEveryExtensionThenPngsThenOtherPicturesInNaturalOrder) {
   for (const char* name : {"IMG_10.jpg", "IMG_2.JPEG", "IMG_1.jfif", "c.Jpe", "a10.png", "a9.PNG",
                            "notes.txt", "d.gif"}) {
     std::ofstream(pictures() + "/" + name) << "x";
@@ -445,8 +445,8 @@ TEST_F(DataSafetyTest, ListsJpegsOfEveryExtensionThenPngsInNaturalOrder) {
   for (int row = 0; row < RowCount(); ++row) {
     listed.push_back(toolkit().GetCell(names::kFileList, row, 1).substr(pictures().size() + 1));
   }
-  EXPECT_EQ(listed, (std::vector<Text>{"IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "c.Jpe", "a9.PNG",
-                                       "a10.png"}));
+  EXPECT_EQ(listed, (std::vector<Text>{"c.Jpe", "IMG_1.jfif", "IMG_2.JPEG", "IMG_10.jpg", "a9.PNG",
+                                       "a10.png", "d.gif"}));
 
   chooserAnswer_ = root_ + "/empty";
   Click(names::kPictureFolderButton);

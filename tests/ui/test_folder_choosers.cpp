@@ -101,7 +101,7 @@ TEST_F(FolderChoosersTest, KeepsAChosenSaveFolder) {
 }
 
 TEST_F(FolderChoosersTest, ListsJpegsThenPngsAsNumberedRowsWithFullPaths) {
-  const Text folder = MakeFolder("pics", {"b.PNG", "a.jpg", "c.JPG", "d.jpeg", "e.gif"}) + "/";
+  const Text folder = MakeFolder("pics", {"b.PNG", "a.jpg", "c.JPG", "d.jpeg", "e.txt"}) + "/";
   window_.AnswerBrowser(folder);
   choosers_.ChoosePictureFolder();
   WaitForList();

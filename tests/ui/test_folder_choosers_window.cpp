@@ -109,7 +109,7 @@ TEST_F(ChoosersWindowTest, FolderWithoutPicturesSaysSoWhereTheListStands) {
   answer_ = MakeFolder("full", 3);
   Click("按钮图片目录");
   PumpUntilListed();
-  answer_ = MakeFolder("empty", 0, "d.gif");
+  answer_ = MakeFolder("empty", 0, "d.txt");
   Click("按钮图片目录");
   PumpUntilListed();
   EXPECT_EQ(toolkit().RowCount("超级列表框1"), 0);

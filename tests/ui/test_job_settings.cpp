@@ -24,6 +24,7 @@ void ShowSettings(ui::Toolkit& window, const JobSettings& s) {
   window.SetText("编辑框最大宽度", IntToText(s.maxWidth));
   window.SetChecked("选择框保留照片信息", s.keepMetadata ? 1 : 0);
   window.SetChecked("选择框保留原图", s.keepLarger ? 1 : 0);
+  window.SetChecked("选择框保留原图日期", s.keepDates ? 1 : 0);
 }
 
 TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
@@ -38,6 +39,7 @@ TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
   window.SetText("编辑框最大宽度", "800px");
   window.SetChecked("选择框保留照片信息", 1);
   window.SetChecked("选择框保留原图", 0);
+  window.SetChecked("选择框保留原图日期", 1);
   JobSettingsStore store;
   ReadJobSettings(window, store);
   const JobSettings read = store.Snapshot();
@@ -52,6 +54,7 @@ TEST(ReadJobSettings, TakesEveryControlAsItIsWithoutRangeChecks) {
   EXPECT_EQ(read.maxWidth, 800);
   EXPECT_TRUE(read.keepMetadata);
   EXPECT_FALSE(read.keepLarger);
+  EXPECT_TRUE(read.keepDates);
 }
 
 struct MinimumCase {

@@ -75,6 +75,8 @@ TEST_F(MainWindowTest, ControlsStartAsLaidOut) {
   EXPECT_EQ(toolkit().GetChecked(kKeepAspectCheckBox), 1);
   EXPECT_EQ(toolkit().GetChecked(kResizeCheckBox), 0);
   EXPECT_EQ(toolkit().GetChecked(kNoPreviewCheckBox), 0);
+  EXPECT_EQ(toolkit().GetChecked(kKeepDatesCheckBox), 1);
+  EXPECT_EQ(toolkit().GetChecked(kIncludeSubfoldersCheckBox), 0);
   EXPECT_EQ(toolkit().GetSliderPosition(kQualitySlider), 60);
   EXPECT_EQ(toolkit().RowCount(kFileList), 0);
   EXPECT_EQ(Widget(kJumpBox)->parentWidget(), Widget(kJumpGroup));
@@ -85,9 +87,11 @@ TEST_F(MainWindowTest, ControlsStartAsLaidOut) {
 }
 
 TEST_F(MainWindowTest, KindsComeInLayoutOrder) {
-  EXPECT_EQ(toolkit().FindControls(kKindCheckBox),
-            (std::vector<Text>{"选择框1", "选择框保持宽高比例", "选择框修改尺寸",
-                               "选择框保留照片信息", "选择框保留原图", "选择框限制文件大小"}));
+  EXPECT_EQ(
+      toolkit().FindControls(kKindCheckBox),
+      (std::vector<Text>{"选择框1", "选择框保持宽高比例", "选择框修改尺寸", "选择框保留照片信息",
+                         "选择框保留原图", "选择框限制文件大小", "选择框保留原图日期",
+                         "选择框包含子文件夹"}));
   EXPECT_EQ(toolkit().FindControls(kKindEditBox),
             (std::vector<Text>{"编辑框2", "编辑框1", "编辑框文件大小", "编辑框线程",
                                "编辑框图像质量", "编辑框最大高度", "编辑框最大宽度",

@@ -198,15 +198,16 @@ struct PhotoChoiceCase {
   const char* name;
   bool keepMetadata;
   bool keepLarger;
-  bool originalKept;  // the row says so
-  bool carriesXmp;    // the converted output
+  bool carriesXmp;  // the output
 };
 
 class PhotoChoiceTest : public BatchWindowTest,
                         public ::testing::WithParamInterface<PhotoChoiceCase> {};
 
-// The two check boxes travel with the job to the real worker: a small JPEG that
-// quality 95 would only make larger, carrying an XMP segment.
+// The two check boxes travel with the job to the real worker: a small JPEG stored at
+// quality 20, carrying an XMP segment, in a batch at quality 95. Already at the quality,
+// it is kept whatever 压缩后更大则保留原图 says, and carries its XMP only with
+// 保留照片信息.
 TEST_P(PhotoChoiceTest, TheCheckBoxesReachTheWorker) {
   MakeEngine(kRealWorker);
   QImage picture(64, 48, QImage::Format_RGB32);
@@ -218,7 +219,7 @@ TEST_P(PhotoChoiceTest, TheCheckBoxesReachTheWorker) {
   buffer.open(QIODevice::WriteOnly);
   ASSERT_TRUE(picture.save(&buffer, "JPEG", 20));
   const std::string xmp = "http://ns.adobe.com/xap/1.0/";
-  const std::string payload = xmp + '\0' + "<x:xmpmeta/>";
+  const std::string payload = xmp + '\0' + "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
   const std::string segment = std::string("\xFF\xE1") + char((payload.size() + 2) >> 8) +
                               char((payload.size() + 2) & 0xFF) + payload;
   const std::string source =
@@ -230,21 +231,19 @@ TEST_P(PhotoChoiceTest, TheCheckBoxesReachTheWorker) {
   RunBatch();
 
   const Text status = Status(1);
-  const Text kept = "（原图更小，已保留）";
+  const Text kept = "（已是目标质量，已保留）";
   EXPECT_EQ(status.rfind("    处理成功！", 0), 0u) << status;
-  EXPECT_EQ(status.size() > kept.size() && status.ends_with(kept), GetParam().originalKept)
-      << status;
+  EXPECT_TRUE(status.size() > kept.size() && status.ends_with(kept)) << status;
   EXPECT_EQ(state_.successCount.load(), 1);
-  if (!GetParam().originalKept) {
-    const std::string written = ReadBytes(root_ + "/out/small.jpg");
-    EXPECT_EQ(written.find(xmp) != std::string::npos, GetParam().carriesXmp);
-  }
+  const std::string written = ReadBytes(root_ + "/out/small.jpg");
+  EXPECT_EQ(written.find(xmp) != std::string::npos, GetParam().carriesXmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, PhotoChoiceTest,
-    ::testing::Values(PhotoChoiceCase{"LargerWritten", false, false, false, false},
-                      PhotoChoiceCase{"InformationKept", true, false, false, true}),
+    ::testing::Values(PhotoChoiceCase{"NothingKept", false, false, false},
+                      PhotoChoiceCase{"LargerKept", false, true, false},
+                      PhotoChoiceCase{"InformationKept", true, false, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct ScrollCase {

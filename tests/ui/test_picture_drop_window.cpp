@@ -84,6 +84,18 @@ TEST_F(PictureDropTest, ADroppedFolderIsListedAsIfChosen) {
   EXPECT_EQ(SaveBox(), output() + "/");
 }
 
+// With 包含子文件夹 ticked, a dropped folder is listed with its tree, as if chosen.
+TEST_F(PictureDropTest, WithSubfoldersTickedADroppedFolderListsItsTree) {
+  MakePictures(1, 35, 39);
+  std::filesystem::create_directory(pictures() + "/2024");
+  std::filesystem::copy_file(pictures() + "/1001.png", pictures() + "/2024/a.png");
+  Start();
+  Click(names::kIncludeSubfoldersCheckBox);
+  ASSERT_TRUE(DropUrls({FileUrl(pictures())}));
+  WaitForList();
+  EXPECT_EQ(ListedPaths(), (std::vector<Text>{"1001.png", "2024/a.png"}));
+}
+
 TEST_F(PictureDropTest, DroppedFilesOfOneFolderListJustThoseThatArePictures) {
   MakePictures(3, 35, 39);
   const std::string other = MakeOtherFolder();
@@ -101,6 +113,26 @@ TEST_F(PictureDropTest, DroppedFilesOfOneFolderListJustThoseThatArePictures) {
   EXPECT_EQ(Succeeded(), 1);
   EXPECT_TRUE(std::filesystem::exists(output() + "/b.jpg"));
   EXPECT_FALSE(std::filesystem::exists(output() + "/a.jpg"));
+}
+
+// Dropped files stand as their folder lists them, whatever order the drag carried them in.
+TEST_F(PictureDropTest, DroppedFilesAreListedInTheirFolderOrder) {
+  const std::string folder = root_ + "/mixed";
+  std::filesystem::create_directory(folder);
+  const std::vector<std::string> dropped = {"IMG_10.png", "b.png", "zoo.jpg", "IMG_2.png", "A.png"};
+  QList<QUrl> urls;
+  for (const std::string& name : dropped) {
+    std::ofstream(folder + "/" + name) << "x";
+    urls.push_back(FileUrl(folder + "/" + name));
+  }
+  Start();
+  ASSERT_TRUE(DropUrls(urls));
+  WaitForList();
+  std::vector<Text> expected;
+  for (const char* name : {"zoo.jpg", "A.png", "b.png", "IMG_2.png", "IMG_10.png"}) {
+    expected.push_back(folder + "/" + name);
+  }
+  EXPECT_EQ(ListedPaths(), expected);
 }
 
 enum class Dragged { kText, kFilesOfTwoFolders, kTwoFolders, kRemote, kMissing, kNoPicture };

@@ -194,7 +194,8 @@ class SettingsFileTest {
 };
 
 // The two ways the program can close: the two named saves one after the other, or the
-// combined save; both must leave the same file.
+// combined save; both must leave the same file, but for the window's size, which only
+// the combined save keeps.
 void CloseWithNamedSaves(Toolkit& window, std::string_view path) {
   SaveCheckBoxSettings(window, path, kCheckBoxExclusion);
   SaveEditBoxSettings(window, path, kEditBoxExclusion);
@@ -245,7 +246,7 @@ TEST_P(SettingsPersistence, FirstRunWritesTheLayoutDefaultsAndTheChosenFolder) {
   window->toolkit().SetText(names::kSaveFolderBox, "/out/");
   Close(*window);
   // Sections in the order check boxes, edit boxes; in each the kept controls in layout
-  // order with their defaults.
+  // order with their defaults; then the window's size, where there is a window.
   std::string expected = "[选择框]\n";
   for (const ControlLayout& box : SettingControls(ControlKind::CheckBox)) {
     if (IsKept(box.name)) expected += std::string(box.name) + (box.checked ? "=真\n" : "=假\n");
@@ -255,6 +256,11 @@ TEST_P(SettingsPersistence, FirstRunWritesTheLayoutDefaultsAndTheChosenFolder) {
     if (!IsKept(box.name)) continue;
     const std::string_view text = box.name == names::kSaveFolderBox ? "/out/" : box.text;
     expected += std::string(box.name) + "=" + std::string(text) + "\n";
+  }
+  const int width = window->toolkit().GetWidth(kMainWindow);
+  if (GetParam().combined && width > 0) {
+    expected += "[窗口]\n窗口大小=" + std::to_string(width) + "," +
+                std::to_string(window->toolkit().GetHeight(kMainWindow)) + "\n";
   }
   const std::string bytes = FileBytes();
   EXPECT_EQ(bytes, expected);

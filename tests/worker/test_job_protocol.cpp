@@ -102,11 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"KeepLarger", With([](JobParameters& j) { j.keepLarger = true; })},
         RoundTripCase{"TargetName", With([](JobParameters& j) { j.targetName = "a_1.jpg"; })},
         RoundTripCase{"SizeLimitAlone", With([](JobParameters& j) { j.sizeLimit = 204800; })},
+        RoundTripCase{"KeepDates", With([](JobParameters& j) { j.keepDates = true; })},
+        RoundTripCase{"SizeLimitAndDates", With([](JobParameters& j) {
+                        j.sizeLimit = 512000;
+                        j.keepDates = true;
+                      })},
         RoundTripCase{"EveryLaterField", With([](JobParameters& j) {
                         j.keepMetadata = true;
                         j.keepLarger = true;
-                        j.targetName = "照片_2.jpg";
+                        j.targetName = "2024/春节/照片_2.jpg";
                         j.sizeLimit = 2147483647;
+                        j.keepDates = true;
                       })}),
     CaseName<RoundTripCase>);
 
@@ -120,23 +126,34 @@ TEST(EncodeJob, TopBitBoxIsWrittenWithMinusSign) {
 // Fields after the tenth travel only when a job needs them: a job with their defaults
 // is the ten-field job an older worker reads the same way.
 TEST(EncodeJob, LaterFieldsOnlyWhenNeeded) {
-  const Text plain = TextOf(Base64Decode(EncodeJob(ExampleJob()).value()));
-  EXPECT_EQ(SplitText(plain, "{|}").size(), 10u);
-  const Text withLater = TextOf(
-      Base64Decode(EncodeJob(With([](JobParameters& j) { j.keepLarger = true; })).value()));
-  const auto fields = SplitText(withLater, "{|}");
+  const auto fieldsOf = [](const JobParameters& job) {
+    std::vector<Text> fields;
+    const Text text = TextOf(Base64Decode(EncodeJob(job).value()));
+    for (const std::string_view field : SplitText(text, "{|}")) fields.emplace_back(field);
+    return fields;
+  };
+  const std::vector<Text> ten = fieldsOf(ExampleJob());
+  EXPECT_EQ(ten.size(), 10u);
+  const auto fields = fieldsOf(With([](JobParameters& j) { j.keepLarger = true; }));
   ASSERT_EQ(fields.size(), 12u);  // an empty last field is not a piece
   EXPECT_EQ(fields[10], "假");
   EXPECT_EQ(fields[11], "真");
   // The size limit is the fourteenth field, after the three before it.
-  const Text withLimit = TextOf(
-      Base64Decode(EncodeJob(With([](JobParameters& j) { j.sizeLimit = 204800; })).value()));
-  const auto limited = SplitText(withLimit, "{|}");
-  ASSERT_EQ(limited.size(), 14u);
-  EXPECT_EQ(limited[10], "假");
-  EXPECT_EQ(limited[11], "假");
-  EXPECT_EQ(limited[12], "");
-  EXPECT_EQ(limited[13], "204800");
+  std::vector<Text> limited = ten;
+  limited.insert(limited.end(), {"假", "假", "", "204800"});
+  EXPECT_EQ(fieldsOf(With([](JobParameters& j) { j.sizeLimit = 204800; })), limited);
+  // The dates travel as field 15, with an empty field 14 before them when there is no
+  // size limit.
+  std::vector<Text> dated = ten;
+  dated.insert(dated.end(), {"假", "假", "", "", "真"});
+  EXPECT_EQ(fieldsOf(With([](JobParameters& j) { j.keepDates = true; })), dated);
+  std::vector<Text> both = ten;
+  both.insert(both.end(), {"假", "假", "", "204800", "真"});
+  EXPECT_EQ(fieldsOf(With([](JobParameters& j) {
+              j.sizeLimit = 204800;
+              j.keepDates = true;
+            })),
+            both);
 }
 
 class UncarriableField : public ::testing::TestWithParam<Text> {};
@@ -225,6 +242,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}真{|}b.jpg",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), false, true,
                           "b.jpg")},
+        // A field 14 that is no number is no limit.
+        DecodeCase{"DatesAfterAnyField14",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}假{|}{|}x{|}真{|}more",
+                   [] {
+                     JobParameters job = Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3);
+                     job.keepDates = true;
+                     return job;
+                   }()},
+        DecodeCase{"LimitAndDates",
+                   "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}假{|}假{|}{|}204800{|}真",
+                   [] {
+                     JobParameters job = Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3);
+                     job.sizeLimit = 204800;
+                     job.keepDates = true;
+                     return job;
+                   }()},
         DecodeCase{"ElevenFields", "1{|}真{|}真{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3{|}真",
                    With13(Job(1, true, true, 80, 0, 0, "/o/", 5, "/a.png", 3), true, false, "")},
         DecodeCase{"OnlyTheExactTrueText", "1{|}真 {|}1{|}80{|}0{|}0{|}/o/{|}5{|}/a.png{|}3",

@@ -52,22 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"DiskFull", 3, -9, 0, "3\t失败！原因：磁盘空间不足"},
         FormatCase{"Damaged", 3, -10, 0, "3\t失败！原因：文件已损坏"},
         FormatCase{"Unreadable", 3, -11, 0, "3\t失败！原因：无法读取文件"},
-        FormatCase{"BeyondLimit", 3, -12, 0, "3\t失败！原因：无法压缩到限定大小"},
-        FormatCase{"MinusThirteenUnknown", 3, -13, 0, "3\t失败！原因：未知错误"},
+        FormatCase{"TooLarge", 3, -12, 0, "3\t失败！原因：图片尺寸过大"},
+        FormatCase{"BeyondLimit", 3, -13, 0, "3\t失败！原因：无法压缩到限定大小"},
+        FormatCase{"MinusFourteenUnknown", 3, -14, 0, "3\t失败！原因：未知错误"},
         FormatCase{"ZeroUnknown", 3, 0, 0, "3\t失败！原因：未知错误"},
         // The original kept: its own size, and why.
         FormatCase{"OriginalKept", 5, 2, 99999, "5\t    处理成功！97 KB（原图更小，已保留）"},
+        FormatCase{"AlreadyAtQuality", 5, 3, 99999, "5\t    处理成功！97 KB（已是目标质量，已保留）"},
         // A size limit's choice: the quality, and the size when scaled down.
         FormatCase{"LimitedQuality", 6, 1, 203000, "6\t    处理成功！198 KB（质量 47）",
                    SizeChoice{47, 0, 0}},
         FormatCase{"LimitedAndScaled", 6, 1, 201000,
                    "6\t    处理成功！196 KB（质量 30，缩小为 1600×1200）", SizeChoice{30, 1600, 1200}},
-        // The original kept within the limit says only that.
+        // An original kept within the limit says only that.
         FormatCase{"LimitedOriginalKept", 5, 2, 99999, "5\t    处理成功！97 KB（原图更小，已保留）",
                    SizeChoice{60, 0, 0}},
+        FormatCase{"LimitedAlreadyAtQuality", 5, 3, 99999,
+                   "5\t    处理成功！97 KB（已是目标质量，已保留）", SizeChoice{60, 0, 0}},
         FormatCase{"LimitedFailureSaysNoQuality", 3, -10, 0, "3\t失败！原因：文件已损坏",
                    SizeChoice{60, 0, 0}},
-        FormatCase{"ThreeUnknown", 5, 3, 99999, "5\t失败！原因：未知错误"},
+        FormatCase{"NineUnknown", 5, 9, 99999, "5\t失败！原因：未知错误"},
         FormatCase{"NegativeRow", -8, -1, 0, "-8\t失败！原因：文件不存在"}),
     CaseName<FormatCase>);
 
@@ -87,7 +91,7 @@ TEST(FormatResultLine, SuccessMessageBytes) {
 }
 
 TEST(ErrorMessage, UnknownCodes) {
-  for (std::int32_t code : {-5, -13, 1, 2, 2147483647, -2147483647 - 1}) {
+  for (std::int32_t code : {-5, -14, 1, 2, 2147483647, -2147483647 - 1}) {
     EXPECT_EQ(ErrorMessage(code), "未知错误") << code;
   }
 }

@@ -1,5 +1,6 @@
 // The worker program, run as the main program runs it, on real files.
 #include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ struct SizeCase {
   bool resize, keepAspect;
   int maxWidth, maxHeight;
   Size expected;
+  const char* fileName = nullptr;  // when not named by its kind
 };
 
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
@@ -75,7 +77,10 @@ class WorkerSizes : public WorkerTest, public testing::WithParamInterface<SizeCa
 
 TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   const SizeCase c = GetParam();
-  const std::string name = PictureName("p", c.kind);
+  if (c.kind == Kind::kHeic && !picture_writers::CanEncodeHeif(heif_compression_HEVC)) {
+    GTEST_SKIP() << "libheif on this machine has no HEVC encoder";
+  }
+  const std::string name = c.fileName != nullptr ? c.fileName : PictureName("p", c.kind);
   WriteBytes(in_ + name, Picture(c.kind, c.width, c.height));
   JobParameters job = Job(in_ + name);
   job.resize = c.resize;
@@ -87,6 +92,15 @@ TEST_P(WorkerSizes, ConvertsAtTheRightSizeAndReportsTheKilobytes) {
   EXPECT_EQ(Box(), SuccessLine(7, out_ + "p.jpg"));
   // The redrawn picture stays in memory: the save folder gets the JPEG alone.
   EXPECT_EQ(Listing(out_), std::vector<std::string>{"p.jpg"});
+  // Upright and not mirrored: the top left quadrant keeps its colour (where the picture
+  // is high enough for chroma coding to leave a quadrant's middle alone).
+  if (c.expected.height >= 16) {
+    const picture_writers::Decoded out = picture_writers::DecodeRgb(ReadBytes(out_ + "p.jpg"));
+    const picture_writers::Rgb corner = picture_writers::PixelAt(out, out.width / 4, out.height / 4);
+    EXPECT_NEAR(corner.r, picture_writers::kQuadrantColours[0].r, 16);
+    EXPECT_NEAR(corner.g, picture_writers::kQuadrantColours[0].g, 16);
+    EXPECT_NEAR(corner.b, picture_writers::kQuadrantColours[0].b, 16);
+  }
   EXPECT_EQ(ReadBytes(in_ + name), Picture(c.kind, c.width, c.height));
 }
 
@@ -112,7 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"HeightWouldRoundToZero", Kind::kPng, 2000, 2, true, true, 100, 600, {2000, 2}},
         // libtiff is opened by the worker only when it meets a TIFF.
         SizeCase{"Tiff1600x1200", Kind::kTiff, 1600, 1200, false, true, 800, 600, {1600, 1200}},
-        SizeCase{"Tiff35x39", Kind::kTiff, 35, 39, false, true, 800, 600, {35, 39}}),
+        SizeCase{"Tiff35x39", Kind::kTiff, 35, 39, false, true, 800, 600, {35, 39}},
+        // Every reader, with a resize and without: the size known for the rules, the
+        // picture decoded once, whatever the file is named.
+        SizeCase{"TiffOwnSize", Kind::kTiff, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"TiffResized", Kind::kTiff, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"GifNamedJpgOwnSize", Kind::kGif, 480, 320, false, true, 200, 600, {480, 320},
+                 "p.jpg"},
+        SizeCase{"GifResized", Kind::kGif, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"BmpOwnSize", Kind::kBmp, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"BmpResizedToAFixedHeight", Kind::kBmp, 480, 320, true, false, 200, 100,
+                 {200, 100}},
+        SizeCase{"HeicOwnSize", Kind::kHeic, 480, 320, false, true, 200, 600, {480, 320}},
+        SizeCase{"HeicResized", Kind::kHeic, 480, 320, true, true, 200, 600, {200, 133}},
+        SizeCase{"WebpNotWideEnoughToResize", Kind::kWebp, 480, 320, true, true, 600, 600,
+                 {480, 320}},
+        SizeCase{"WebpResized", Kind::kWebp, 480, 320, true, true, 200, 600, {200, 133}}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
 
 // A resized batch of PNGs into a folder of its own: nothing but JPEGs arrive, and a real
@@ -249,29 +278,86 @@ TEST_F(Worker, AnIntermediateNameLinkedToTheSourceDoesNotOverwriteIt) {
 
 // --- The user's choices -------------------------------------------------------------
 
+// Stored at quality 60 for its luminance but 5 for its colour: at quality 59 the
+// conversion stores the colour finely and only grows, though it is no second compression.
 TEST_F(Worker, AJpegThatWouldOnlyGrowIsKeptAndTheRowSaysSo) {
-  const auto small = picture_writers::MakeDetailedJpeg(120, 80, 20);
+  const std::vector<picture_writers::Marker> markers = {
+      {JPEG_APP0 + 1, picture_writers::MakeExif(1, 2000)},
+      {JPEG_APP0 + 1, picture_writers::XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")}};
+  const auto small = picture_writers::MakeCoarseColourJpeg(128, 96, 60, 5, markers);
   WriteBytes(in_ + "small.jpg", small);
   JobParameters job = Job(in_ + "small.jpg");
-  job.quality = 95;
+  job.resize = false;
+  job.quality = 59;
   job.keepLarger = true;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_EQ(ReadBytes(out_ + "small.jpg"), small);
-  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+  const auto kept = ReadBytes(out_ + "small.jpg");
+  // The original's picture, without its photo information.
+  EXPECT_EQ(picture_writers::DecodeRgb(kept).rgb, picture_writers::DecodeRgb(small).rgb);
+  EXPECT_TRUE(bj::imaging::ReadPhotoSegments(kept).empty());
+  EXPECT_LT(kept.size(), small.size() - 2000);  // without the thumbnail
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(kept.size() / 1024) +
                        " KB（原图更小，已保留）\r\n");
 
   // Unticked, the conversion is written, larger as it is.
   job.keepLarger = false;
   job.row = 8;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), small.size());
-  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(small.size() / 1024) +
+  EXPECT_GT(ReadBytes(out_ + "small.jpg").size(), kept.size());
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(kept.size() / 1024) +
                        " KB（原图更小，已保留）\r\n" + SuccessLine(8, out_ + "small.jpg"));
 }
 
+// A batch run again over its own outputs in place: each is already at the quality, and
+// is left exactly as it is, whether or not larger outputs are kept.
+TEST_F(Worker, ASecondRunInPlaceLeavesItsOutputsAndTheRowSaysSo) {
+  WriteBytes(in_ + "photo.jpg", picture_writers::MakeDetailedJpeg(128, 96, 90));
+  JobParameters job = Job(in_ + "photo.jpg");
+  job.saveFolder = in_;
+  job.resize = false;
+  job.quality = 60;
+  ASSERT_EQ(Run(job), 0);
+  const auto once = ReadBytes(in_ + "photo.jpg");
+  EXPECT_EQ(Box(), SuccessLine(7, in_ + "photo.jpg"));
+  for (const bool keepLarger : {false, true}) {
+    job.keepLarger = keepLarger;
+    job.row = keepLarger ? 9 : 8;
+    ASSERT_EQ(Run(job), 0);
+    EXPECT_EQ(ReadBytes(in_ + "photo.jpg"), once);
+  }
+  const std::string kept =
+      " KB（已是目标质量，已保留）\r\n";
+  EXPECT_EQ(Box(), SuccessLine(7, in_ + "photo.jpg") + "8\t    处理成功！" +
+                       std::to_string(once.size() / 1024) + kept + "9\t    处理成功！" +
+                       std::to_string(once.size() / 1024) + kept);
+  EXPECT_EQ(Listing(in_), std::vector<std::string>{"photo.jpg"});
+}
+
 // A phone's portrait, stored on its side: measured and redrawn upright, and with the
-// choice its Exif and XMP come along, marked upright.
-const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+// choice its Exif and XMP come along, telling the truth about the output: upright in
+// both, and its own size.
+const std::string kXmp =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+    "tiff:Orientation='6' exif:PixelXDimension='1600' exif:PixelYDimension='1200'/>"
+    "</rdf:RDF></x:xmpmeta>";
+
+std::string XmpValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::XmpData xmp;
+  if (segment.size() <= 29) return "";
+  Exiv2::XmpParser::decode(xmp, std::string(segment.begin() + 29, segment.end()));
+  const auto found = xmp.findKey(Exiv2::XmpKey(key));
+  return found == xmp.end() ? "" : found->toString();
+}
+
+long ExifValue(const std::vector<std::uint8_t>& segment, const char* key) {
+  Exiv2::ExifData exif;
+  if (segment.size() <= 6) return -1;
+  Exiv2::ExifParser::decode(exif, segment.data() + 6, static_cast<std::uint32_t>(segment.size() - 6));
+  const auto found = exif.findKey(Exiv2::ExifKey(key));
+  return found == exif.end() ? -1 : found->toLong();
+}
 
 TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
   const std::vector<picture_writers::Marker> markers = {
@@ -286,7 +372,14 @@ TEST_F(Worker, AResizedPortraitComesUprightWithItsPhotoInformation) {
     EXPECT_EQ(JpegSize(out_ + "portrait.jpg"), (Size{800, 1067}));
     const auto kept = bj::imaging::ReadPhotoSegments(ReadBytes(out_ + "portrait.jpg"));
     EXPECT_EQ(picture_writers::ReadExif(kept.exif).orientation, keep ? 1 : 0);
+    EXPECT_EQ(picture_writers::ReadExif(kept.exif).thumbnailBytes, 0u);
     EXPECT_EQ(kept.xmp.empty(), !keep);
+    if (!keep) continue;
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelXDimension"), 800);
+    EXPECT_EQ(ExifValue(kept.exif, "Exif.Photo.PixelYDimension"), 1067);
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.tiff.Orientation"), "1");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelXDimension"), "800");
+    EXPECT_EQ(XmpValue(kept.xmp, "Xmp.exif.PixelYDimension"), "1067");
   }
 }
 

@@ -151,20 +151,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Worker : public WorkerTest {};
 
-// A JPEG under the limit whose conversion would only grow is kept as it is.
-TEST_F(Worker, ALimitLargerThanTheSourceKeepsIt) {
+// A JPEG under the limit follows the rules of the job without a limit: with a quality
+// box above its own it is kept as it is, already at the quality, whether or not a
+// larger conversion would be kept; the row says only that.
+class WorkerLimitAboveTheSource : public WorkerTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WorkerLimitAboveTheSource, KeepsItAsTheJobWithoutALimitDoes) {
   const auto& photo = Bytes(Source::kStorm);
   WriteBytes(in_ + "photo.jpg", photo);
   JobParameters job = Job(in_ + "photo.jpg");
   job.resize = false;
   job.quality = 99;
-  job.keepLarger = true;
+  job.keepLarger = GetParam();
   job.sizeLimit = 2 * 1024 * 1024;
   ASSERT_EQ(Run(job), 0);
-  EXPECT_EQ(ReadBytes(out_ + "photo.jpg"), photo);
-  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(photo.size() / 1024) +
-                       " KB（原图更小，已保留）\r\n");
+  const auto written = ReadBytes(out_ + "photo.jpg");
+  EXPECT_LE(static_cast<std::int64_t>(written.size()), job.sizeLimit);
+  EXPECT_EQ(Box(), "7\t    处理成功！" + std::to_string(written.size() / 1024) +
+                       " KB（已是目标质量，已保留）\r\n");
+
+  const std::string folder = out_ + "unlimited/";
+  std::filesystem::create_directory(folder);
+  job.saveFolder = folder;
+  job.sizeLimit = 0;
+  ASSERT_EQ(Run(job), 0);
+  EXPECT_EQ(written, ReadBytes(folder + "photo.jpg"));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeepLarger, WorkerLimitAboveTheSource, testing::Bool());
 
 // Not even a picture of one pixel fits: the row says so and nothing is written.
 TEST_F(Worker, ALimitNothingFitsFailsAndWritesNothing) {

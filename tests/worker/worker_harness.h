@@ -23,7 +23,7 @@
 
 #include "platform/process.h"
 #include "platform/result_box_listener.h"
-#include "tests/imaging/picture_writers.h"
+#include "tests/imaging/heif_webp_writers.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/platform/task_loop.h"
 #include "worker/job_protocol.h"
@@ -51,7 +51,7 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-enum class Kind { kJpeg, kPng, kTiff };
+enum class Kind { kJpeg, kPng, kTiff, kGif, kBmp, kHeic, kWebp };
 
 // The quadrants as an LZW-compressed TIFF, which libtiff writes only to a file.
 inline std::vector<std::uint8_t> MakeTiff(int width, int height) {
@@ -80,6 +80,18 @@ inline const std::vector<std::uint8_t>& Picture(Kind kind, int width, int height
       case Kind::kTiff:
         bytes = MakeTiff(width, height);
         break;
+      case Kind::kGif:
+        bytes = picture_writers::MakeGif(picture_writers::Quadrants(width, height));
+        break;
+      case Kind::kBmp:
+        bytes = picture_writers::MakeBmp(picture_writers::Quadrants(width, height), {8});
+        break;
+      case Kind::kHeic:
+        bytes = picture_writers::MakeHeif(width, height);
+        break;
+      case Kind::kWebp:
+        bytes = picture_writers::MakeWebp(width, height);
+        break;
     }
   }
   return bytes;
@@ -94,6 +106,14 @@ inline std::string PictureName(const std::string& stem, Kind kind) {
       return stem + ".png";
     case Kind::kTiff:
       return stem + ".tif";
+    case Kind::kGif:
+      return stem + ".gif";
+    case Kind::kBmp:
+      return stem + ".bmp";
+    case Kind::kHeic:
+      return stem + ".heic";
+    case Kind::kWebp:
+      return stem + ".webp";
   }
   return stem;
 }
