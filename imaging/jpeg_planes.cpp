@@ -16,20 +16,35 @@ constexpr std::int32_t Fix(double x) {
 constexpr std::int32_t kHalf = std::int32_t{1} << (kScaleBits - 1);
 constexpr std::int32_t kChromaOffset = std::int32_t{128} << kScaleBits;
 
-std::uint8_t Luma(const std::uint8_t* rgb) {
-  return static_cast<std::uint8_t>(
-      (Fix(0.29900) * rgb[0] + Fix(0.58700) * rgb[1] + Fix(0.11400) * rgb[2] + kHalf) >>
-      kScaleBits);
+// One row's Y, Cb and Cr at full resolution. The channel count is a constant so that the
+// compiler can turn the loop into vector code: this is most of the cost of the planes.
+template <int kChannels>
+inline void ConvertRow(const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue,
+                std::uint8_t* red) {
+  for (int x = 0; x < width; ++x) {
+    const std::int32_t r = in[x * kChannels];
+    const std::int32_t g = in[x * kChannels + 1];
+    const std::int32_t b = in[x * kChannels + 2];
+    luma[x] = static_cast<std::uint8_t>(
+        (Fix(0.29900) * r + Fix(0.58700) * g + Fix(0.11400) * b + kHalf) >> kScaleBits);
+    blue[x] = static_cast<std::uint8_t>(
+        (-Fix(0.16874) * r - Fix(0.33126) * g + Fix(0.5) * b + kChromaOffset + kHalf - 1) >>
+        kScaleBits);
+    red[x] = static_cast<std::uint8_t>(
+        (Fix(0.5) * r - Fix(0.41869) * g - Fix(0.08131) * b + kChromaOffset + kHalf - 1) >>
+        kScaleBits);
+  }
 }
-std::uint8_t BlueDifference(const std::uint8_t* rgb) {
-  return static_cast<std::uint8_t>((-Fix(0.16874) * rgb[0] - Fix(0.33126) * rgb[1] +
-                                    Fix(0.5) * rgb[2] + kChromaOffset + kHalf - 1) >>
-                                   kScaleBits);
+
+// The rows of 3 and 4 channels, also built for processors with AVX2 (chosen when the
+// program starts), whose 32-bit multiplies the plain x86-64 build cannot use.
+__attribute__((target_clones("avx2", "default"))) void ConvertRgbRow(
+    const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue, std::uint8_t* red) {
+  ConvertRow<3>(in, width, luma, blue, red);
 }
-std::uint8_t RedDifference(const std::uint8_t* rgb) {
-  return static_cast<std::uint8_t>((Fix(0.5) * rgb[0] - Fix(0.41869) * rgb[1] -
-                                    Fix(0.08131) * rgb[2] + kChromaOffset + kHalf - 1) >>
-                                   kScaleBits);
+__attribute__((target_clones("avx2", "default"))) void ConvertRgbxRow(
+    const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue, std::uint8_t* red) {
+  ConvertRow<4>(in, width, luma, blue, red);
 }
 
 int RoundUp16(int value) { return (value + 15) / 16 * 16; }
@@ -56,7 +71,8 @@ void RepeatLastRow(PixelBytes& plane, int stride, int rows, int paddedRows) {
 }  // namespace
 
 std::optional<JpegPlanes> JpegPlanes::FromRaster(const Raster& raster) {
-  if (raster.width < 1 || raster.height < 1 || raster.channels < 1 || raster.channels > 4) {
+  if (raster.width < 1 || raster.height < 1 || raster.channels < 1 || raster.channels == 2 ||
+      raster.channels > 4) {
     return std::nullopt;
   }
   JpegPlanes planes;
@@ -101,10 +117,10 @@ std::optional<JpegPlanes> JpegPlanes::FromRaster(const Raster& raster) {
       std::uint8_t* lumaRow = planes.luma.data() + static_cast<std::size_t>(y) * stride;
       std::uint8_t* blueRow = pair[half][0].data();
       std::uint8_t* redRow = pair[half][1].data();
-      for (int x = 0; x < width; ++x, in += raster.channels) {
-        lumaRow[x] = Luma(in);
-        blueRow[x] = BlueDifference(in);
-        redRow[x] = RedDifference(in);
+      if (raster.channels == 3) {
+        ConvertRgbRow(in, width, lumaRow, blueRow, redRow);
+      } else {
+        ConvertRgbxRow(in, width, lumaRow, blueRow, redRow);
       }
       std::fill(lumaRow + width, lumaRow + stride, lumaRow[width - 1]);
       std::fill(blueRow + width, blueRow + stride, blueRow[width - 1]);
