@@ -225,13 +225,6 @@ struct JpegKeeping {
   }
 };
 
-std::int64_t BytesOf(const PhotoSegments& segments) {
-  std::int64_t bytes = static_cast<std::int64_t>(segments.exif.size() + segments.xmp.size() +
-                                                 segments.icc.size());
-  for (const Bytes& iptc : segments.iptc) bytes += static_cast<std::int64_t>(iptc.size());
-  return bytes;
-}
-
 // The source is to be kept without encoding it: the caller writes its picture.
 constexpr std::int32_t kKeepWanted = std::numeric_limits<std::int32_t>::min() + 1;
 
@@ -254,7 +247,7 @@ std::int32_t EncodeFromJpeg(ByteSource& source, JpegSettings settings,
   if (!Encodable(reader->width(), reader->height())) return kConvertTooLarge;
   if (!PlausibleJpegSize(*reader, source.size())) return kConvertUnsupported;
   keeping.orientation = reader->orientation();
-  keeping.pictureBytes = source.size() - BytesOf(reader->segments());
+  keeping.pictureBytes = source.size() - reader->segments().bytes();
   keeping.keepable = !reader->ConvertsColours() && (!settings.grey || reader->channels() == 1);
   if (options.keepMetadata) {
     const bool turned = SwapsSides(reader->orientation());

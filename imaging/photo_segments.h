@@ -21,6 +21,12 @@ struct PhotoSegments {
   Bytes icc;                // the ICC profile, joined from its APP2 chunks
 
   bool empty() const { return exif.empty() && xmp.empty() && iptc.empty() && icc.empty(); }
+  // The bytes the segments' contents take in a file, without their markers.
+  std::int64_t bytes() const {
+    std::int64_t total = static_cast<std::int64_t>(exif.size() + xmp.size() + icc.size());
+    for (const Bytes& piece : iptc) total += static_cast<std::int64_t>(piece.size());
+    return total;
+  }
 };
 
 // Asks the decoder to keep the segments that PhotoSegments holds. Call after

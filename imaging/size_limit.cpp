@@ -89,14 +89,6 @@ class Tries {
   Bytes best_;
 };
 
-std::int64_t PhotoInfoBytes(const PhotoSegments* photoInfo) {
-  if (photoInfo == nullptr) return 0;
-  std::int64_t bytes = static_cast<std::int64_t>(photoInfo->exif.size() + photoInfo->xmp.size() +
-                                                 photoInfo->icc.size());
-  for (const Bytes& segment : photoInfo->iptc) bytes += static_cast<std::int64_t>(segment.size());
-  return bytes;
-}
-
 // What a sample of the picture's bands predicts: the highest quality from `low` to `high`
 // whose whole file, scaled up from the sample's, would fit (`low` when none would), and
 // the size it predicts at `low` when none would fit.
@@ -108,7 +100,7 @@ struct Prediction {
 // The size of the whole file that an encoding of a sample `scale` times shorter than the
 // picture predicts: the headers, tables and photo information come once in either file.
 double ScaledUpSize(std::size_t sampleBytes, double scale, const PhotoSegments* photoInfo) {
-  const double fixed = 620.0 + static_cast<double>(PhotoInfoBytes(photoInfo));
+  const double fixed = 620.0 + static_cast<double>(photoInfo != nullptr ? photoInfo->bytes() : 0);
   const double scanBytes = std::max(0.0, static_cast<double>(sampleBytes) - fixed);
   return fixed + scanBytes * scale;
 }
