@@ -20,6 +20,20 @@ Text ErrorMessage(std::int32_t code);
 // "失败！原因：<reason>" otherwise; no CR LF. A size that cannot be read is passed as -1 and shows as 0 KB.
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes);
 
+// A status message read back into what it reports, so that a front end can show it in
+// its user's language while the line itself stays as the worker wrote it.
+struct ResultMessage {
+  std::int32_t code = 0;        // 1 to 3 for a success, else the failure's code
+  std::int64_t kilobytes = 0;   // the size a success shows
+  Text reason;                  // a failure's reason text, as ErrorMessage gives it
+
+  bool operator==(const ResultMessage&) const = default;
+};
+
+// The message of FormatResultLine's line for its code and size; nullopt for any other
+// text. A reason no code gives is code 0 with that reason.
+std::optional<ResultMessage> ParseResultMessage(std::string_view message);
+
 struct ResultLine {
   Text line;     // the whole line, without its CR LF
   Text message;  // its second field: the row's status text

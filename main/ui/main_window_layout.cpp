@@ -2,6 +2,7 @@
 
 #include "engine/settings_file.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui {
 
@@ -15,9 +16,9 @@ constexpr Rgb kRed{255, 0, 0};
 constexpr int kEditFontPixels = 14;
 
 constexpr ListColumn kFileListColumns[] = {
-    {"序号", 66},
-    {"文件", 380},
-    {"状态", 155},
+    {WindowText::Mark("序号"), 66},
+    {WindowText::Mark("文件"), 380},
+    {WindowText::Mark("状态"), 155},
 };
 
 const ControlLayout kControls[] = {
@@ -47,7 +48,7 @@ const ControlLayout kControls[] = {
      .top = 312,
      .width = 128,
      .height = 72,
-     .text = "跳到指定行",
+     .text = WindowText::Mark("跳到指定行"),
      .hidden = true,
      .align = Align::Center,
      .backColour = Rgb{0, 136, 255}},
@@ -93,7 +94,7 @@ const ControlLayout kControls[] = {
      .top = 22,
      .width = 120,
      .height = 16,
-     .text = "本次运行不再预览",
+     .text = WindowText::Mark("本次运行不再预览"),
      .textColour = kRed},
     {.name = kResultPicture,
      .kind = K::PictureBox,
@@ -116,7 +117,7 @@ const ControlLayout kControls[] = {
      .top = 12,
      .width = 176,
      .height = 32,
-     .text = "图片处理效果预览",
+     .text = WindowText::Mark("图片处理效果预览"),
      .fontPixels = 20,
      .bold = true,
      .fontFace = "楷体",
@@ -135,7 +136,7 @@ const ControlLayout kControls[] = {
      .top = 110,
      .width = 48,
      .height = 40,
-     .text = "暂停",
+     .text = WindowText::Mark("暂停"),
      .disabled = true},
     {.name = kStartButton,
      .kind = K::Button,
@@ -144,7 +145,7 @@ const ControlLayout kControls[] = {
      .top = 110,
      .width = 328,
      .height = 40,
-     .text = "开始处理",
+     .text = WindowText::Mark("开始处理"),
      .disabled = true},
     {.name = kMinimumSizeBox,
      .kind = K::EditBox,
@@ -164,7 +165,7 @@ const ControlLayout kControls[] = {
      .top = 115,
      .width = 206,
      .height = 24,
-     .text = "只处理图片大小大于        KB的图片"},
+     .text = WindowText::Mark("只处理图片大小大于        KB的图片")},
     {.name = kThreadsBox,
      .kind = K::EditBox,
      .container = kSettingsGroup,
@@ -184,7 +185,7 @@ const ControlLayout kControls[] = {
      .top = 73,
      .width = 37,
      .height = 16,
-     .text = "线程："},
+     .text = WindowText::Mark("线程：")},
     {.name = kQualityBox,
      .kind = K::EditBox,
      .container = kSettingsGroup,
@@ -205,7 +206,7 @@ const ControlLayout kControls[] = {
      .top = 70,
      .width = 56,
      .height = 24,
-     .text = "图像质量："},
+     .text = WindowText::Mark("图像质量：")},
     {.name = kQualitySlider,
      .kind = K::Slider,
      .container = kSettingsGroup,
@@ -223,7 +224,7 @@ const ControlLayout kControls[] = {
      .top = 27,
      .width = 176,
      .height = 16,
-     .text = "根据宽度保持原图宽高比例",
+     .text = WindowText::Mark("根据宽度保持原图宽高比例"),
      .checked = settings_file::kDefaultKeepAspect},
     {.name = "标签4",
      .kind = K::Label,
@@ -232,7 +233,7 @@ const ControlLayout kControls[] = {
      .top = 27,
      .width = 80,
      .height = 16,
-     .text = "图片最大高度："},
+     .text = WindowText::Mark("图片最大高度：")},
     {.name = kMaxHeightBox,
      .kind = K::EditBox,
      .container = kSettingsGroup,
@@ -264,7 +265,7 @@ const ControlLayout kControls[] = {
      .top = 27,
      .width = 80,
      .height = 16,
-     .text = "图片最大宽度："},
+     .text = WindowText::Mark("图片最大宽度：")},
     {.name = kResizeCheckBox,
      .kind = K::CheckBox,
      .container = kSettingsGroup,
@@ -272,7 +273,7 @@ const ControlLayout kControls[] = {
      .top = 27,
      .width = 96,
      .height = 16,
-     .text = "修改图片尺寸",
+     .text = WindowText::Mark("修改图片尺寸"),
      .checked = settings_file::kDefaultResize},
     // The photo choices, in the free line below the thread count and the quality.
     {.name = kKeepMetadataCheckBox,
@@ -282,7 +283,7 @@ const ControlLayout kControls[] = {
      .top = 94,
      .width = 96,
      .height = 16,
-     .text = "保留照片信息",
+     .text = WindowText::Mark("保留照片信息"),
      .checked = settings_file::kDefaultKeepMetadata},
     {.name = kKeepLargerCheckBox,
      .kind = K::CheckBox,
@@ -291,7 +292,7 @@ const ControlLayout kControls[] = {
      .top = 94,
      .width = 156,
      .height = 16,
-     .text = "压缩后更大则保留原图",
+     .text = WindowText::Mark("压缩后更大则保留原图"),
      .checked = settings_file::kDefaultKeepLarger},
     // The batch's progress, in the free line between the size and the quality rows;
     // shown from the first batch on.
@@ -334,7 +335,7 @@ const ControlLayout kControls[] = {
      .top = 41,
      .width = 40,
      .height = 22,
-     .text = "选择",
+     .text = WindowText::Mark("选择"),
      .followWidth = Follow::Move},
     // Where the outputs go, and with what dates: beside the save folder's box.
     {.name = kKeepDatesCheckBox,
@@ -343,7 +344,7 @@ const ControlLayout kControls[] = {
      .top = 45,
      .width = 100,
      .height = 16,
-     .text = "保留原图日期",
+     .text = WindowText::Mark("保留原图日期"),
      .checked = settings_file::kDefaultKeepDates,
      .followWidth = Follow::Move},
     {.name = kSaveFolderBox,
@@ -360,14 +361,14 @@ const ControlLayout kControls[] = {
      .top = 45,
      .width = 80,
      .height = 16,
-     .text = "选择保存目录："},
+     .text = WindowText::Mark("选择保存目录：")},
     {.name = kPictureFolderButton,
      .kind = K::Button,
      .left = 590,
      .top = 12,
      .width = 40,
      .height = 22,
-     .text = "选择",
+     .text = WindowText::Mark("选择"),
      .followWidth = Follow::Move},
     // Which pictures of the folder are listed: beside the picture folder's box.
     {.name = kIncludeSubfoldersCheckBox,
@@ -376,7 +377,7 @@ const ControlLayout kControls[] = {
      .top = 16,
      .width = 100,
      .height = 16,
-     .text = "包含子文件夹",
+     .text = WindowText::Mark("包含子文件夹"),
      .checked = settings_file::kDefaultIncludeSubfolders,
      .followWidth = Follow::Move},
     {.name = kPictureFolderBox,
@@ -393,14 +394,14 @@ const ControlLayout kControls[] = {
      .top = 16,
      .width = 80,
      .height = 16,
-     .text = "选择图片目录："},
+     .text = WindowText::Mark("选择图片目录：")},
     {.name = kListFillingLabel,
      .kind = K::TransparentLabel,
      .left = 129,
      .top = 306,
      .width = 348,
      .height = 40,
-     .text = "列表正在创建数据。。。",
+     .text = WindowText::Mark("列表正在创建数据。。。"),
      .fontPixels = 29,
      .bold = true,
      .textColour = kRed},
@@ -421,7 +422,7 @@ const MenuLayout kMenus[] = {{.name = kListMenu, .items = kListMenuItems}};
 }  // namespace
 
 WindowLayout MainWindowLayout() {
-  return {.caption = "图片批量压缩处理   【支持格式 JPG、PNG】",
+  return {.caption = WindowText::Mark("图片批量压缩处理   【支持格式 JPG、PNG】"),
           .outerWidth = 640,
           .outerHeight = 520,
           .controls = kControls,
