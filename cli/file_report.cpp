@@ -88,6 +88,10 @@ std::string FileJson(const FileReport& report) {
   json += ",\"bytes_after\":" + JsonSize(report.bytesAfter);
   json += ",\"status\":";
   AppendJsonString(json, TrimBlanks(report.status));
+  if (!report.reason.empty()) {
+    json += ",\"reason\":";
+    AppendJsonString(json, report.reason);
+  }
   json += "}\n";
   return json;
 }

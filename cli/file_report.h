@@ -24,6 +24,7 @@ struct FileReport {
   std::int64_t bytesBefore = -1;  // -1: not known
   std::int64_t bytesAfter = -1;   // -1: nothing written
   std::string status;             // UTF-8: the status as the window shows it, or a plan
+  std::string reason;             // a failed or kept file's reason word (FileStatus), else empty
 };
 
 // "path\toutcome\tbefore\tafter\tstatus\n". A backslash, tab, newline or carriage return
@@ -33,7 +34,8 @@ struct FileReport {
 std::string FileLine(const FileReport& report);
 
 // {"type":"file","path":…,"outcome":…,"bytes_before":…,"bytes_after":…,"status":…},
-// with "path_base64" holding the path's own bytes when they are not UTF-8.
+// with "path_base64" holding the path's own bytes when they are not UTF-8, and "reason"
+// after the status for a failed or kept file.
 std::string FileJson(const FileReport& report);
 
 }  // namespace bj::cli

@@ -49,8 +49,8 @@ for size in 48 256; do
 done
 # Both programs' man pages render without a warning, and the command line's completion
 # is a bash script that sets up the completion of the program it is named after.
-for page in batchjpeg batchjpeg-cli; do
-  messages=$(zcat "$prefix/share/man/man1/$page.1.gz" |
+for page in man1/batchjpeg man1/batchjpeg-cli zh_CN/man1/batchjpeg-cli; do
+  messages=$(zcat "$prefix/share/man/$page.1.gz" |
     groff -K utf8 -man -Tutf8 -ww -z 2>&1) || fail "man cannot render the installed $page.1.gz"
   [ -z "$messages" ] || fail "groff warns about $page.1.gz: $messages"
 done
