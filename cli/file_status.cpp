@@ -65,13 +65,12 @@ FileStatus StatusOf(std::string_view message) {
   static_assert(kWholeStatuses[1].chinese == engine::kStatusUnknownFailure);
   static_assert(kWholeStatuses[2].chinese == kStatusFolderNameNotUtf8);
   static_assert(kWholeStatuses[3].chinese == kStatusUpToDate);
-  const std::optional<worker::ResultMessage> result = worker::ParseResultMessage(message);
-  if (!result) {
-    for (const WholeStatus& status : kWholeStatuses) {
-      if (status.chinese == message) return {TerminalText(Tr(status.chinese)), std::string(status.word)};
-    }
-    return {TerminalText(message), {}};
+  // First, as one of them reads like a worker's failure with a reason of its own.
+  for (const WholeStatus& status : kWholeStatuses) {
+    if (status.chinese == message) return {TerminalText(Tr(status.chinese)), std::string(status.word)};
   }
+  const std::optional<worker::ResultMessage> result = worker::ParseResultMessage(message);
+  if (!result) return {TerminalText(message), {}};
   const Reason* reason = ReasonOf(result->code);
   if (result->code < 1) {
     const bool known = reason != nullptr && !reason->chinese.empty() && reason->chinese == result->reason;

@@ -59,7 +59,8 @@ function(batchjpeg_tests)
     # The tests expect the programs' own texts, the Chinese, whatever the language of
     # the machine that runs them; the translation tests choose their languages.
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=zh_CN" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "LANGUAGE=set:zh_CN" TIMEOUT 300)
   endforeach()
 
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)

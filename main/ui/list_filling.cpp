@@ -53,7 +53,7 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListin
 
   // While the list view is hidden, the label beneath it tells the user the list is
   // being built, and the view does not repaint for every row.
-  toolkit.SetText(kListLabel, kListBeingBuilt);
+  toolkit.SetText(kListLabel, WindowText::Tr(kListBeingBuilt));
   toolkit.SetVisible(kListView, false);
   std::vector<std::vector<Text>> rows;
   rows.reserve(std::min(count, kRowsPerCall));
@@ -74,7 +74,7 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListin
     toolkit.SetEnabled(kStartButton, true);
   } else {
     // The label says so where the list would stand.
-    toolkit.SetText(kListLabel, kNoPictures);
+    toolkit.SetText(kListLabel, WindowText::Tr(kNoPictures));
   }
   toolkit.SetText(kStartButton, WindowText::Tr("开始处理"));
   return true;

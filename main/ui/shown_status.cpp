@@ -48,13 +48,11 @@ Text ShownReason(const worker::ResultMessage& result) {
 Text ShownStatus(std::string_view message) {
   static_assert(engine::kStatusNotNeeded == kEngineStatuses[0]);
   static_assert(engine::kStatusUnknownFailure == kEngineStatuses[1]);
-  const std::optional<worker::ResultMessage> result = worker::ParseResultMessage(message);
-  if (!result) {
-    for (const std::string_view status : kEngineStatuses) {
-      if (status == message) return WindowText::Tr(status);
-    }
-    return Text(message);
+  for (const std::string_view status : kEngineStatuses) {
+    if (status == message) return WindowText::Tr(status);
   }
+  const std::optional<worker::ResultMessage> result = worker::ParseResultMessage(message);
+  if (!result) return Text(message);
   if (result->code < 1) return WindowText::Tr("失败！原因：") + ShownReason(*result);
   Text shown = WindowText::Tr("    处理成功！%1 KB", {IntToText(result->kilobytes)});
   if (result->code == 2) shown += WindowText::Tr("（原图更小，已保留）");

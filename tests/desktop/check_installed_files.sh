@@ -49,7 +49,7 @@ for size in 48 256; do
 done
 # Both programs' man pages render without a warning, and the command line's completion
 # is a bash script that sets up the completion of the program it is named after.
-for page in man1/batchjpeg man1/batchjpeg-cli zh_CN/man1/batchjpeg-cli; do
+for page in man1/batchjpeg man1/batchjpeg-cli zh_CN/man1/batchjpeg zh_CN/man1/batchjpeg-cli; do
   messages=$(zcat "$prefix/share/man/$page.1.gz" |
     groff -K utf8 -man -Tutf8 -ww -z 2>&1) || fail "man cannot render the installed $page.1.gz"
   [ -z "$messages" ] || fail "groff warns about $page.1.gz: $messages"

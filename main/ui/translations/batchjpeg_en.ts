@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>线程：</source>
-        <translation>Threads:</translation>
+        <translation>Jobs:</translation>
     </message>
     <message>
         <source>图像质量：</source>
@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>保留照片信息</source>
-        <translation>Keep photo info</translation>
+        <translation>Keep Exif</translation>
     </message>
     <message>
         <source>压缩后更大则保留原图</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>选择</source>
-        <translation>Choose</translation>
+        <translation>Pick</translation>
     </message>
     <message>
         <source>保留原图日期</source>
