@@ -17,7 +17,7 @@ namespace bj::cli {
 struct JobChoices {
   engine::JobSettings settings;
   std::int32_t threadCount = 0;  // 0: no limit
-  Text notice;                   // one line for standard error, or empty
+  Text notice = {};              // one line for standard error, or empty
 };
 
 // The settings file of --settings exists but cannot be read: one line naming it.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -118,7 +119,8 @@ std::optional<Dib> ParseDib(std::span<const std::uint8_t> bytes, std::size_t inf
     if (!dib.bottomUp) return std::nullopt;
     height /= 2;
   }
-  if (!RasterBytes(width, height, 4)) return std::nullopt;
+  // The size as claimed, however large: the decoding checks it before it allocates.
+  if (width > INT32_MAX || height > INT32_MAX) return std::nullopt;
   dib.width = static_cast<int>(width);
   dib.height = static_cast<int>(height);
 
@@ -304,6 +306,8 @@ bool DecodeRle(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& rast
 }
 
 std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& dib, int channels) {
+  const auto size = RasterBytes(dib.width, dib.height, 4);
+  if (!size) return std::nullopt;
   const bool runLength = dib.compression == kRle8 || dib.compression == kRle4;
   // Uncompressed pixels must all be there before anything is allocated for them.
   if (!runLength &&
@@ -314,7 +318,7 @@ std::optional<Raster> DecodeDib(std::span<const std::uint8_t> bytes, const Dib& 
   raster.width = dib.width;
   raster.height = dib.height;
   raster.channels = channels;
-  raster.pixels.resize(*RasterBytes(dib.width, dib.height, channels), 0);
+  raster.pixels.resize(*size / 4 * static_cast<std::size_t>(channels), 0);
   if (!runLength) {
     DecodeUncompressed(bytes, dib, raster);
   } else if (!DecodeRle(bytes, dib, raster)) {
@@ -351,24 +355,39 @@ bool ApplyIconMask(std::span<const std::uint8_t> bytes, const Dib& dib, Raster& 
   return true;
 }
 
+// The headers of a "BM" file, or of a "BA" bitmap array's first bitmap.
+std::optional<Dib> ParseBmpFile(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kFileHeaderSize) return std::nullopt;
+  std::size_t fileAt = 0;
+  if (bytes[0] == 'B' && bytes[1] == 'A') {
+    // A bitmap array: the first element's file header follows the array header;
+    // its pixel offset counts from the start of the whole file.
+    fileAt = kFileHeaderSize;
+    if (bytes.size() < fileAt + kFileHeaderSize) return std::nullopt;
+  }
+  if (bytes[fileAt] != 'B' || bytes[fileAt + 1] != 'M') return std::nullopt;
+  const std::uint32_t pixelOffset = Le32(bytes, fileAt + 10);
+  if (pixelOffset == 0) return std::nullopt;
+  return ParseDib(bytes, fileAt + kFileHeaderSize, pixelOffset, false);
+}
+
 }  // namespace
 
 std::optional<Raster> DecodeBmp(std::span<const std::uint8_t> bytes) {
   try {
-    if (bytes.size() < kFileHeaderSize) return std::nullopt;
-    std::size_t fileAt = 0;
-    if (bytes[0] == 'B' && bytes[1] == 'A') {
-      // A bitmap array: the first element's file header follows the array header;
-      // its pixel offset counts from the start of the whole file.
-      fileAt = kFileHeaderSize;
-      if (bytes.size() < fileAt + kFileHeaderSize) return std::nullopt;
-    }
-    if (bytes[fileAt] != 'B' || bytes[fileAt + 1] != 'M') return std::nullopt;
-    const std::uint32_t pixelOffset = Le32(bytes, fileAt + 10);
-    if (pixelOffset == 0) return std::nullopt;
-    const auto dib = ParseDib(bytes, fileAt + kFileHeaderSize, pixelOffset, false);
+    const auto dib = ParseBmpFile(bytes);
     if (!dib) return std::nullopt;
     return DecodeDib(bytes, *dib, 3);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<PictureSize> ReadBmpSize(std::span<const std::uint8_t> bytes) {
+  try {
+    const auto dib = ParseBmpFile(bytes);
+    if (!dib) return std::nullopt;
+    return PictureSize{dib->width, dib->height};
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

@@ -5,12 +5,17 @@
 #include <optional>
 #include <span>
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
 
 // RGB (3 channels); a 32-bit file's fourth byte is dropped. Empty on any failure.
 std::optional<Raster> DecodeBmp(std::span<const std::uint8_t> bytes);
+
+// The size its headers claim, however large (DecodeBmp refuses more pixels than the
+// program holds), from the headers alone. Empty when they do not read.
+std::optional<PictureSize> ReadBmpSize(std::span<const std::uint8_t> bytes);
 
 // An image of an icon or cursor file stored as a bitmap: the info header first, the
 // pixels right after the palette, the height counting the picture and its 1-bit AND

@@ -43,7 +43,7 @@ struct ConvertOptions {
   bool keepAtQuality = false;
   // The dates a written target gets (those of its source, taken before the source was
   // read), set before it replaces the target; none: the time it is written.
-  std::optional<FileTimes> targetTimes;
+  std::optional<FileTimes> targetTimes = std::nullopt;
 };
 
 // The result code of a conversion whose source could not be opened, by what opening it

@@ -65,6 +65,12 @@ bool IsGif(ByteSpan bytes) {
          StartsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'});
 }
 
+// A picture the program holds, and a JPEG can be as large: at most 65500 pixels a side.
+bool Encodable(std::int64_t width, std::int64_t height) {
+  return WithinPixelLimit(width, height) && width <= JPEG_MAX_DIMENSION &&
+         height <= JPEG_MAX_DIMENSION;
+}
+
 // The readers after JPEG, in their order. Each takes the files whose first bytes are
 // its own; a file that a reader takes but cannot decode is not offered to the next,
 // and no later reader could take it anyway: their first bytes differ. `failure` tells
@@ -73,19 +79,25 @@ std::optional<Raster> DecodeOtherFormat(ByteSpan bytes, DecodeFailure& failure) 
   failure = DecodeFailure::kNotReadable;
   if (IsHeif(bytes)) return DecodeHeif(bytes, &failure);
   if (IsWebp(bytes)) return DecodeWebp(bytes, &failure);
+  // The size its header claims is checked before anything is decoded or allocated: the
+  // picture is encoded as it is, so one larger than a JPEG holds is refused at once.
+  const auto encodable = [&failure](const std::optional<PictureSize>& claimed) {
+    if (claimed && !Encodable(claimed->width, claimed->height)) failure = DecodeFailure::kTooLarge;
+    return failure != DecodeFailure::kTooLarge;
+  };
   bool damaged = false;
   std::optional<Raster> raster;
   if (StartsWith(bytes, {'B', 'M'}) || StartsWith(bytes, {'B', 'A'})) {
-    raster = DecodeBmp(bytes);
+    if (encodable(ReadBmpSize(bytes))) raster = DecodeBmp(bytes);
   } else if (StartsWith(bytes, {'I', 'I'}) || StartsWith(bytes, {'M', 'M'})) {
-    raster = DecodeTiff(bytes, &damaged);
+    if (encodable(ReadTiffSize(bytes))) raster = DecodeTiff(bytes, &damaged);
   } else if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-    raster = DecodePng(bytes, PngUse::Conversion, &damaged);
+    if (encodable(ReadPngSize(bytes))) raster = DecodePng(bytes, PngUse::Conversion, &damaged);
   } else if (IsConvertiblePcx(bytes)) {
-    raster = DecodePcx(bytes);
+    if (encodable(ReadPcxSize(bytes))) raster = DecodePcx(bytes);
   } else if (IsGif(bytes)) {
     // Its transparent colour, as the picture loader shows it: white.
-    raster = DecodeGif(bytes);
+    if (encodable(ReadGifSize(bytes))) raster = DecodeGif(bytes);
     if (raster) FlattenOntoWhite(*raster);
   }
   if (damaged) failure = DecodeFailure::kDamaged;
@@ -172,12 +184,6 @@ std::int32_t Encode(int width, int height, int channels, std::function<const std
       break;
   }
   return kConvertEncodeError;
-}
-
-// A picture the program holds, and a JPEG can be as large: at most 65500 pixels a side.
-bool Encodable(std::int64_t width, std::int64_t height) {
-  return WithinPixelLimit(width, height) && width <= JPEG_MAX_DIMENSION &&
-         height <= JPEG_MAX_DIMENSION;
 }
 
 // Huffman coding spends at least one bit on every 8 x 8 block of a scan, so no whole

@@ -56,7 +56,50 @@ bool ReadUpToImage(const GifLibrary& giflib, GifFileType* gif, int& transparentI
   }
 }
 
+// The first frame of a GIF, opened up to its pixels, and the picture it makes: the
+// logical screen, or the frame itself in a file without one.
+struct FirstFrame {
+  GifHandle gif;
+  int transparentIndex = -1;
+  int width = 0;
+  int height = 0;
+};
+
+// `source` must outlive the result.
+std::optional<FirstFrame> OpenFirstFrame(const GifLibrary& giflib, Source& source) {
+  int error = 0;
+  FirstFrame first{GifHandle(giflib.DGifOpen(&source, ReadGif, &error),
+                             GifCloser{giflib.DGifCloseFile})};
+  if (!first.gif || !ReadUpToImage(giflib, first.gif.get(), first.transparentIndex)) {
+    return std::nullopt;
+  }
+  const GifFileType& gif = *first.gif;
+  const GifImageDesc& frame = gif.Image;
+  const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif.SColorMap;
+  if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 ||
+      frame.Top < 0) {
+    return std::nullopt;
+  }
+  const bool screen = gif.SWidth > 0 && gif.SHeight > 0;
+  first.width = screen ? gif.SWidth : frame.Left + frame.Width;
+  first.height = screen ? gif.SHeight : frame.Top + frame.Height;
+  return first;
+}
+
 }  // namespace
+
+std::optional<PictureSize> ReadGifSize(std::span<const std::uint8_t> bytes) {
+  try {
+    const GifLibrary* giflib = Giflib();
+    if (giflib == nullptr) return std::nullopt;
+    Source source{bytes.data(), bytes.size(), 0};
+    const auto first = OpenFirstFrame(*giflib, source);
+    if (!first) return std::nullopt;
+    return PictureSize{first->width, first->height};
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
 
 std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes) {
   try {
@@ -64,22 +107,14 @@ std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes) {
     if (library == nullptr) return std::nullopt;
     const GifLibrary& giflib = *library;
     Source source{bytes.data(), bytes.size(), 0};
-    int error = 0;
-    GifHandle gif(giflib.DGifOpen(&source, ReadGif, &error), GifCloser{giflib.DGifCloseFile});
-    if (!gif) return std::nullopt;
-    int transparentIndex = -1;
-    if (!ReadUpToImage(giflib, gif.get(), transparentIndex)) return std::nullopt;
-
+    auto first = OpenFirstFrame(giflib, source);
+    if (!first) return std::nullopt;
+    const GifHandle gif = std::move(first->gif);
+    const int transparentIndex = first->transparentIndex;
+    const int width = first->width;
+    const int height = first->height;
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 ||
-        frame.Top < 0) {
-      return std::nullopt;
-    }
-    // The logical screen is the picture; a file without one shows its frame.
-    const bool screen = gif->SWidth > 0 && gif->SHeight > 0;
-    const int width = screen ? gif->SWidth : frame.Left + frame.Width;
-    const int height = screen ? gif->SHeight : frame.Top + frame.Height;
     const auto size = RasterBytes(width, height, 4);
     if (!size || !RasterBytes(frame.Width, 1, 1)) return std::nullopt;
 

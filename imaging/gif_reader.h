@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
@@ -13,5 +14,10 @@ namespace bj::imaging {
 // of the screen uncovered (alpha 0 there). Empty on any failure, giflib
 // missing among them.
 std::optional<Raster> DecodeGif(std::span<const std::uint8_t> bytes);
+
+// The size of the picture DecodeGif gives, however large (DecodeGif refuses more pixels
+// than the program holds), read up to the first frame's descriptor. Empty when the file
+// does not read that far.
+std::optional<PictureSize> ReadGifSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

@@ -108,6 +108,12 @@ std::optional<std::array<std::uint32_t, 256>> Palette(std::span<const std::uint8
 
 }  // namespace
 
+std::optional<PictureSize> ReadPcxSize(std::span<const std::uint8_t> bytes) {
+  const auto header = ReadHeader(bytes);
+  if (!header) return std::nullopt;
+  return PictureSize{header->width, header->height};
+}
+
 std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes) {
   try {
     const auto header = ReadHeader(bytes);

@@ -4,11 +4,16 @@
 #include <optional>
 #include <span>
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
 
 // RGB (3 channels). Empty on any failure.
 std::optional<Raster> DecodePcx(std::span<const std::uint8_t> bytes);
+
+// The size its header claims, however large (DecodePcx refuses more pixels than the
+// program holds). Empty when the header does not read.
+std::optional<PictureSize> ReadPcxSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

@@ -158,6 +158,21 @@ void ShowAsOnWhite(Raster& raster, const ColourTransform* transform) {
 
 }  // namespace
 
+std::optional<PictureSize> ReadPngSize(std::span<const std::uint8_t> bytes) {
+  // The signature, then the header chunk: its length (13), its type, width and height.
+  constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 8;
+  if (bytes.size() < kHeaderEnd || png_sig_cmp(bytes.data(), 0, 8) != 0 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  const png_uint_32 width = png_get_uint_32(bytes.data() + 16);
+  const png_uint_32 height = png_get_uint_32(bytes.data() + 20);
+  if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) {
+    return std::nullopt;
+  }
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use, bool* damaged) {
   bool ignored = false;
   bool& cutOrCorrupt = damaged != nullptr ? *damaged : ignored;

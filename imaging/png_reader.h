@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/raster.h"
 
 namespace bj::imaging {
@@ -25,5 +26,9 @@ enum class PngUse {
 // compressed stream), as opposed to a file that is no PNG the program reads.
 std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
                                 bool* damaged = nullptr);
+
+// The size its header chunk claims, however large (DecodePng refuses more pixels than
+// the program holds). Empty when the bytes do not start as a PNG does.
+std::optional<PictureSize> ReadPngSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

@@ -1,6 +1,7 @@
 #include "imaging/tiff_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -62,7 +63,7 @@ struct TiffCloser {
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 // The first image of the bytes (which `file` reads, and which must outlive it), when it
-// has a size the program holds and a layout and compression libtiff reads.
+// has a size and a layout and compression libtiff reads.
 TiffHandle OpenImage(const TiffLibrary& libtiff, MemoryFile& file, std::uint32_t& width,
                      std::uint32_t& height) {
   // "m": no memory mapping, so libtiff never writes into the caller's bytes.
@@ -75,7 +76,8 @@ TiffHandle OpenImage(const TiffLibrary& libtiff, MemoryFile& file, std::uint32_t
   if (libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
       libtiff.TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 ||
       libtiff.TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression) != 1 ||
-      !RasterBytes(width, height, 4) || libtiff.TIFFRGBAImageOK(tiff.get(), message) != 1 ||
+      width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
+      libtiff.TIFFRGBAImageOK(tiff.get(), message) != 1 ||
       libtiff.TIFFIsCODECConfigured(compression) != 1) {
     tiff.reset();
   }
@@ -106,6 +108,7 @@ std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* dama
   TiffHandle tiff = OpenImage(*libtiff, file, width, height);
   if (!tiff) return std::nullopt;
   const auto rgbaBytes = RasterBytes(width, height, 4);
+  if (!rgbaBytes) return std::nullopt;
 
   // Left uninitialised: a hostile header that claims a huge picture then costs no more
   // than the few rows libtiff manages to read before it gives up. Reading stops at the

@@ -21,8 +21,9 @@ namespace bj::imaging {
 std::optional<Raster> DecodeTiff(std::span<const std::uint8_t> bytes, bool* damaged = nullptr);
 
 // The size DecodeTiff gives (upright), from the first image's tags alone: no strip or
-// tile is read. Empty when libtiff cannot open the bytes or DecodeTiff refuses the image
-// outright (its size, layout or compression).
+// tile is read; however large (DecodeTiff refuses more pixels than the program holds).
+// Empty when libtiff cannot open the bytes or DecodeTiff refuses the image outright (its
+// layout or compression).
 std::optional<PictureSize> ReadTiffSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace bj::imaging

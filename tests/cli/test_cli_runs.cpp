@@ -162,8 +162,13 @@ TEST_F(CliRuns, ARunInPlaceRunAgainLeavesWhatItWrote) {
   EXPECT_NE(Read(folder / "b.jpg"), b);
   const auto lines = Lines(again.out);
   ASSERT_EQ(lines.size(), 2u) << again.out;
-  EXPECT_NE(lines[0].find(Utf8(u8"（已是目标质量，已保留）")), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1].find(Utf8(u8"已保留")), std::string::npos) << lines[1];
+  // Two workers at once: the lines come in the order the files finish.
+  const bool aFirst = lines[0].find("a.jpg") != std::string::npos;
+  const std::string& aLine = lines[aFirst ? 0 : 1];
+  const std::string& bLine = lines[aFirst ? 1 : 0];
+  EXPECT_NE(aLine.find(Utf8(u8"（已是目标质量，已保留）")), std::string::npos) << aLine;
+  EXPECT_NE(bLine.find("b.jpg"), std::string::npos) << bLine;
+  EXPECT_EQ(bLine.find(Utf8(u8"已保留")), std::string::npos) << bLine;
   EXPECT_EQ(FilesBelow(folder), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 

@@ -376,8 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Cut(MakeBmp(Quadrants(kWidth, kHeight), {24}), 54); }},
         FailureCase{"PcxOneBitPerPixel",
                     [] { return MakePcx(Pattern(kWidth, kHeight, 2), "mono"); }},
-        FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }},
-        FailureCase{"TiffClaimingHugeSize", MakeTiffClaimingHugeSize}),
+        FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Pictures claiming more pixels than the program holds -----------------------------
@@ -387,6 +386,35 @@ Bytes MakeRleBmpClaimingHugeHeight() {
   Bytes bmp = MakeBmp(Quadrants(9, 4), {8, 1});
   Set32(bmp, 22, 2097158);
   return bmp;
+}
+
+// The headers of a small picture of each format, claiming a larger size; the data
+// stays that of the small picture.
+Bytes MakePngClaimingWidth(std::uint32_t width) {
+  Bytes png = MakePng(4, 4, 3);
+  for (int i = 0; i < 4; ++i) png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+  return png;
+}
+
+Bytes MakeBmpClaimingSquare(std::int32_t side) {
+  Bytes bmp = MakeBmp(Quadrants(4, 4), {24});
+  Set32(bmp, 18, static_cast<std::uint32_t>(side));
+  Set32(bmp, 22, static_cast<std::uint32_t>(side));
+  return bmp;
+}
+
+Bytes MakeGifClaimingScreen(int side) { return MakeGif(Quadrants(4, 4), -1, side, side); }
+
+Bytes MakePcxClaimingSquare(int side) {
+  Bytes pcx = MakePcx(Quadrants(4, 4), "rgb24");
+  const auto put16 = [&pcx](std::size_t at, int value) {
+    pcx[at] = static_cast<std::uint8_t>(value);
+    pcx[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  put16(8, side - 1);   // the last column
+  put16(10, side - 1);  // the last row
+  put16(66, side);      // bytes per line of a plane
+  return pcx;
 }
 
 class ConvertTooLargeTest : public ConvertTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -399,9 +427,20 @@ TEST_P(ConvertTooLargeTest, SaysSoAndKeepsTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConvertTooLargeTest,
-                         ::testing::Values(FailureCase{"JpegClaiming20000x20000", MakeJpegClaimingHugeSize},
-                                           FailureCase{"RleBmpClaiming2097158Rows",
-                                                       MakeRleBmpClaimingHugeHeight}),
+                         ::testing::Values(
+                             FailureCase{"JpegClaiming20000x20000", MakeJpegClaimingHugeSize},
+                             FailureCase{"RleBmpClaiming2097158Rows", MakeRleBmpClaimingHugeHeight},
+                             FailureCase{"BmpClaiming70000Square",
+                                         [] { return MakeBmpClaimingSquare(70000); }},
+                             FailureCase{"TiffClaiming20000Square", MakeTiffClaimingHugeSize},
+                             FailureCase{"PngClaiming70000Wide",
+                                         [] { return MakePngClaimingWidth(70000); }},
+                             FailureCase{"PngClaimingTwoBillionWide",
+                                         [] { return MakePngClaimingWidth(0x7FFFFFFF); }},
+                             FailureCase{"GifClaiming65535Square",
+                                         [] { return MakeGifClaimingScreen(65535); }},
+                             FailureCase{"PcxClaiming65535Square",
+                                         [] { return MakePcxClaimingSquare(65535); }}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // --- Damaged sources: nothing written ------------------------------------------------

@@ -12,6 +12,7 @@
 #include "imaging/convert.h"
 #include "imaging/picture.h"
 #include "imaging/picture_loader.h"
+#include "platform/file.h"
 #include "tests/imaging/heif_webp_writers.h"
 
 namespace {
@@ -252,6 +253,29 @@ TEST(DisplayP3Heic, PureGreenLandsNearSrgbGreen) {
                           false, 95, true, 0),
             bj::imaging::kConvertOk);
   EXPECT_TRUE(Near(PixelAt(DecodeRgb(jpeg), kWidth / 2, kHeight / 2), {0, 255, 0}));
+}
+
+// A grid of coded tiles, as a phone stores its photographs (an iPhone's are 48 tiles).
+// libheif's encoder here writes no grid: the file was made by bench/heif_grid.py from four
+// 64 x 64 tiles, red, green, blue and yellow, shown as 120 x 100. It is decoded whole and
+// cut to its size.
+TEST(GridHeic, DecodesWholeCutToItsSize) {
+  const auto grid = bj::ReadFile(BATCHJPEG_TEST_FILES "/grid_2x2.heic");
+  ASSERT_TRUE(grid);
+  Bytes jpeg;
+  ASSERT_EQ(ConvertToJpeg(*grid, jpeg, false, 95, true, 0), bj::imaging::kConvertOk);
+  const Decoded decoded = DecodeRgb(jpeg);
+  ASSERT_EQ(decoded.width, 120);
+  ASSERT_EQ(decoded.height, 100);
+  const struct {
+    int x, y;
+    Rgb colour;
+  } corners[] = {{10, 10, {255, 0, 0}}, {110, 10, {0, 255, 0}}, {10, 90, {0, 0, 255}},
+                 {110, 90, {255, 255, 0}}};
+  for (const auto& corner : corners) {
+    EXPECT_TRUE(Near(PixelAt(decoded, corner.x, corner.y), corner.colour))
+        << corner.x << "," << corner.y << ": " << Shown(PixelAt(decoded, corner.x, corner.y));
+  }
 }
 
 struct FailureCase {
