@@ -12,13 +12,15 @@
 
 namespace bj::ui {
 
-// The user's first language is Chinese (LANGUAGE, else LC_ALL, LC_MESSAGES, LANG).
+// The locale's first language is Chinese; for the system's locale, the first of
+// LANGUAGE, else of LC_ALL, LC_MESSAGES and LANG, as Qt reads them.
 bool SpeaksChinese(const QLocale& locale);
 
 class QtTranslations {
  public:
-  // After the QApplication: the translations for locale, in use while this lives.
-  explicit QtTranslations(const QLocale& locale = QLocale::system());
+  // After the QApplication: the translations for locale (the default locale: the
+  // system's unless the program set another), in use while this lives.
+  explicit QtTranslations(const QLocale& locale = QLocale());
   QtTranslations(const QtTranslations&) = delete;
   QtTranslations& operator=(const QtTranslations&) = delete;
 
