@@ -60,6 +60,8 @@ struct ManCase {
   const char* nameLineEnd;  // the summary's last word, and the quote that closes it
 };
 
+void PrintTo(const ManCase& c, std::ostream* out) { *out << c.name; }
+
 class ManPages : public ::testing::TestWithParam<ManCase> {
  protected:
   void SetUp() override { UseLanguage(GetParam().language, BATCHJPEG_BINARY_DIR "/share/locale"); }
