@@ -24,22 +24,6 @@ const char* FirstSet(std::initializer_list<const char*> names) {
   return "";
 }
 
-Text Filled(std::string_view text, std::initializer_list<std::string_view> fills) {
-  Text out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t step = CharStep(text, pos);
-    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-    if (text[pos] == '%' && next >= '1' && static_cast<std::size_t>(next - '1') < fills.size()) {
-      out += fills.begin()[next - '1'];
-      pos += 2;
-      continue;
-    }
-    out.append(text.substr(pos, step));
-    pos += step;
-  }
-  return out;
-}
-
 }  // namespace
 
 Language UserLanguage() {
@@ -72,13 +56,13 @@ void UseLanguage(Language language, const std::string& catalogueFolder) {
 }
 
 Text Tr(std::string_view chinese, std::initializer_list<std::string_view> fills) {
-  if (!inEnglish) return Filled(chinese, fills);
+  if (!inEnglish) return FillPlaces(chinese, fills);
   // The catalogue's ids are UTF-8; gettext gives the English as GB18030, as every text
   // the program holds.
   const std::optional<std::string> key = Utf8FromText(chinese);
-  if (!key) return Filled(chinese, fills);
+  if (!key) return FillPlaces(chinese, fills);
   const char* translated = dgettext(kDomain, key->c_str());
-  return translated == key->c_str() ? Filled(chinese, fills) : Filled(translated, fills);
+  return translated == key->c_str() ? FillPlaces(chinese, fills) : FillPlaces(translated, fills);
 }
 
 }  // namespace bj::cli

@@ -23,10 +23,8 @@ class WindowText {
   // chinese in the window's language, its %1, %2, ... filled with fills in turn.
   static bj::Text Tr(std::string_view chinese, std::initializer_list<std::string_view> fills = {}) {
     const QString key = bj::ui::ToQString(chinese);
-    QString shown = QCoreApplication::translate(kContext, key.toUtf8().constData());
-    if (fills.size() == 0 && shown == key) return bj::Text(chinese);
-    for (const std::string_view fill : fills) shown = shown.arg(bj::ui::ToQString(fill));
-    return bj::ui::FromQString(shown);
+    const QString shown = QCoreApplication::translate(kContext, key.toUtf8().constData());
+    return bj::FillPlaces(shown == key ? bj::Text(chinese) : bj::ui::FromQString(shown), fills);
   }
 
   // A text of a table, shown through Tr.
