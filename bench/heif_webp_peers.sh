@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# batchjpeg-cli converting the photos phones and the web make (HEIC with an nclx Display
-# P3 box, AVIF, WebP; 12 megapixels, made here from the mate-backgrounds photographs with
-# libheif's and libwebp's own encoders) to JPEG at quality 60, two files at once, against
+# batchjpeg-cli converting the photos phones and the web make (HEIC as an iPhone stores
+# it, 48 tiles with an nclx Display P3 box; AVIF; WebP; 12 megapixels, made here from the
+# mate-backgrounds photographs with libheif's and libwebp's own encoders by
+# bench_phone_photos and heif_grid.py: heif-enc writes neither grids nor nclx boxes)
+# to JPEG at quality 60, two files at once, against
 # the tools a user would pick instead: heif-convert -q 60 (the same library, no colour
 # management) and vips copy for HEIC and AVIF, dwebp | cjpeg for WebP.
 # Prints, per format, our time over the fastest peer's from the same run: below 1 means
@@ -12,9 +14,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/bench}"
 runs="${2:-5}"
 bash "$root/scripts/setup.sh" libheif-examples libvips-tools webp libjpeg-turbo-progs \
-  graphicsmagick hyperfine jq
+  hyperfine jq python3
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBATCHJPEG_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target batchjpeg-cli >/dev/null
+cmake --build "$build" -j2 --target batchjpeg-cli bench_phone_photos >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,12 +24,10 @@ mkdir "$work/heic" "$work/avif" "$work/webp"
 # Four photographs at 4000 x 3000, as a phone would store them.
 for photo in $(ls /usr/share/backgrounds/mate/nature/*.jpg | head -4); do
   name=$(basename "$photo" .jpg)
-  gm convert "$photo" -resize '4000x3000^' -gravity center -extent 4000x3000 -quality 97 \
-    "$work/$name.jpg"
-  heif-enc -q 60 --colour_primaries 12 --transfer_characteristic 13 --matrix_coefficients 6 \
-    --full_range_flag 1 -o "$work/heic/$name.heic" "$work/$name.jpg" >/dev/null
-  heif-enc -A -q 60 -o "$work/avif/$name.avif" "$work/$name.jpg" >/dev/null
-  cwebp -quiet -q 80 "$work/$name.jpg" -o "$work/webp/$name.webp"
+  "$build/bench/bench_phone_photos" "$photo" "$work/$name"
+  python3 "$root/bench/heif_grid.py" "$work/$name.tiles.heic" 6 8 4000 3000 \
+    "$work/heic/$name.heic"
+  for format in avif webp; do mv "$work/$name.$format" "$work/$format/"; done
 done
 out=$work/out
 cli=$build/cli/batchjpeg-cli

@@ -8,4 +8,6 @@ build_dir=${BUILD_DIR:-build/test}
 bash scripts/setup.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBATCHJPEG_TESTS=ON "$@" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
+# Only a sanitizer build reads this: known leaks of libraries the tests alone use.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/leak_suppressions.txt}
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
