@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "cli/file_status.h"
 #include "cli/output_freshness.h"
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
@@ -19,12 +20,15 @@ namespace bj::cli {
 
 namespace {
 
-// The status of a picture --skip-existing leaves alone.
-constexpr std::string_view kUpToDate = "输出已存在且比原图新，不需要处理";
 // A PATH that is neither a folder nor a picture of a format the program reads.
 constexpr std::string_view kNoPicture = "失败！原因：该文件格式不被支持";
 constexpr std::string_view kMissing = "失败！原因：文件不存在";
-constexpr std::string_view kFolderName = "失败！原因：目录名不是 UTF-8，无法处理";
+
+FileReport Failed(std::string path, std::string_view message) {
+  FileStatus status = StatusOf(message);
+  return {std::move(path), FileOutcome::kFailed, -1, -1, std::move(status.text),
+          std::move(status.reason)};
+}
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -73,7 +77,7 @@ class Planner {
   void AddFolder(const std::string& folder, const std::string& shown) {
     const Text text = ReadableFileName(folder);
     if (SysPath(text) != folder) {
-      plan_.settled.push_back({shown, FileOutcome::kFailed, -1, -1, TerminalText(kFolderName)});
+      plan_.settled.push_back(Failed(shown, kStatusFolderNameNotUtf8));
       return;
     }
     const std::string outputFolder = line_.inPlace ? folder : outputRoot_;
@@ -100,8 +104,7 @@ class Planner {
       const bool listed = std::any_of(pictures.begin(), pictures.end(),
                                       [&](const auto& file) { return file.systemPath == path; });
       if (!listed) {
-        plan_.settled.push_back({path, FileOutcome::kFailed, -1, -1,
-                                 TerminalText(IsMissing(path) ? kMissing : kNoPicture)});
+        plan_.settled.push_back(Failed(path, IsMissing(path) ? kMissing : kNoPicture));
       }
     }
     paths.clear();
@@ -146,7 +149,7 @@ class Planner {
           plan_.settled.push_back(
               {batch.shownPaths[i], line_.dryRun ? FileOutcome::kWouldSkip : FileOutcome::kSkipped,
                sys::FileSize(batch.files[i].systemPath), -1,
-               line_.dryRun ? output : TerminalText(kUpToDate)});
+               line_.dryRun ? output : StatusOf(kStatusUpToDate).text});
           continue;
         }
       }

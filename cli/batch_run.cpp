@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "cli/file_report.h"
+#include "cli/file_status.h"
 #include "cli/progress_line.h"
 #include "cli/run_summary.h"
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "engine/batch_engine.h"
 #include "engine/embedded_worker.h"
 #include "engine/result_box.h"
@@ -177,7 +179,9 @@ FileReport ReportOf(const PlannedBatch& batch, const engine::RowResult& result) 
   FileReport report;
   report.path = batch.shownPaths[static_cast<std::size_t>(result.row - 1)];
   report.bytesBefore = result.sourceSize;
-  report.status = TerminalText(result.message);
+  FileStatus status = StatusOf(result.message);
+  report.status = std::move(status.text);
+  report.reason = std::move(status.reason);
   switch (result.outcome) {
     case engine::RowOutcome::kConverted:
       report.outcome = FileOutcome::kConverted;
@@ -239,7 +243,7 @@ int RunPlan(const BatchPlan& plan, const RunChoices& choices, InterruptSignal& i
   const RuntimeDir runtime = PrivateRuntimeDir();
   if (runtime.status != RuntimeDirStatus::kReady) {
     // Without it no worker can be written out or report back.
-    std::fputs(TerminalText("batchjpeg-cli: 无法使用私有运行目录\n").c_str(), stderr);
+    std::fputs(("batchjpeg-cli: " + TerminalText(Tr("无法使用私有运行目录")) + "\n").c_str(), stderr);
     return kExitFailed;
   }
   const Text workerPath = runtime.path + Text(engine::kWorkerFileName);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/option_table.h"
+#include "cli/translation.h"
 #include "platform/file_names.h"
 
 namespace bj::cli {
@@ -51,10 +52,11 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
     const NumberRange range = RangeOf(option.id);
     const auto number = ParseCount(value);
     if (!number || *number < range.low || *number > range.high) {
-      Text expected = range.high == std::numeric_limits<std::int32_t>::max()
-                          ? "不小于 " + IntToText(range.low) + " 的整数"
-                          : IntToText(range.low) + " 到 " + IntToText(range.high) + " 的整数";
-      return OptionName(option) + " 的值“" + ReadableFileName(value) + "”无效：应为" + expected;
+      const Text expected =
+          range.high == std::numeric_limits<std::int32_t>::max()
+              ? Tr("不小于 %1 的整数", {IntToText(range.low)})
+              : Tr("%1 到 %2 的整数", {IntToText(range.low), IntToText(range.high)});
+      return Tr("%1 的值“%2”无效：应为%3", {OptionName(option), ReadableFileName(value), expected});
     }
     switch (option.id) {
       case OptionId::kQuality:
@@ -82,20 +84,20 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
   }
   switch (option.id) {
     case OptionId::kOutput:
-      if (value.empty()) return Text("--output 的值为空：应为一个目录");
+      if (value.empty()) return Tr("--output 的值为空：应为一个目录");
       line.output = std::string(value);
       break;
     case OptionId::kTargetSize:
       line.targetSize = ParseSize(value);
       if (!line.targetSize) {
-        return "--target-size 的值“" + ReadableFileName(value) +
-               "”无效：应为字节数，或带 K、M 的大小（如 200K、1.5M）";
+        return Tr("--target-size 的值“%1”无效：应为字节数，或带 K、M 的大小（如 200K、1.5M）",
+                  {ReadableFileName(value)});
       }
       break;
     case OptionId::kShard:
       line.shard = ParseShard(value);
       if (!line.shard) {
-        return "--shard 的值“" + ReadableFileName(value) + "”无效：应为 K/N，且 0 <= K < N";
+        return Tr("--shard 的值“%1”无效：应为 K/N，且 0 <= K < N", {ReadableFileName(value)});
       }
       break;
     case OptionId::kInPlace:
@@ -139,13 +141,13 @@ std::optional<Text> Apply(const OptionSpec& option, std::string_view value, Comm
 
 // The combinations that make no sense, once every option is read.
 std::optional<Text> CheckTogether(const CommandLine& line) {
-  if (line.output && line.inPlace) return Text("--output 与 --in-place 不能同时使用");
+  if (line.output && line.inPlace) return Tr("--output 与 --in-place 不能同时使用");
   if (!line.output && !line.inPlace) {
-    return Text("需要输出目录 -o/--output DIR，或用 --in-place 覆盖原图");
+    return Tr("需要输出目录 -o/--output DIR，或用 --in-place 覆盖原图");
   }
-  if (line.maxHeight && !line.maxWidth) return Text("--max-height 需要与 --max-width 一起使用");
-  if (line.shard && line.shards) return Text("--shard 与 --shards 不能同时使用");
-  if (line.paths.empty()) return Text("没有给出要处理的图片或目录");
+  if (line.maxHeight && !line.maxWidth) return Tr("--max-height 需要与 --max-width 一起使用");
+  if (line.shard && line.shards) return Tr("--shard 与 --shards 不能同时使用");
+  if (line.paths.empty()) return Tr("没有给出要处理的图片或目录");
   return std::nullopt;
 }
 
@@ -228,22 +230,22 @@ std::variant<CommandLine, UsageError> ParseCommandLine(std::span<const std::stri
       const std::string_view body = std::string_view(argument).substr(2);
       const auto equals = body.find('=');
       const OptionSpec* option = FindLong(body.substr(0, equals));
-      if (option == nullptr) return UsageError{"未知选项 " + ReadableFileName(argument)};
+      if (option == nullptr) return UsageError{Tr("未知选项 %1", {ReadableFileName(argument)})};
       std::optional<std::string_view> attached;
       if (equals != std::string_view::npos) attached = body.substr(equals + 1);
       if (option->value == ValueKind::kNone) {
-        if (attached) return UsageError{OptionName(*option) + " 不带值"};
+        if (attached) return UsageError{Tr("%1 不带值", {OptionName(*option)})};
         error = Apply(*option, {}, line);
       } else {
         const auto value = takeValue(attached);
         if (!value)
-          return UsageError{OptionName(*option) + " 缺少值 " + std::string(option->valueName)};
+          return UsageError{Tr("%1 缺少值 %2", {OptionName(*option), option->valueName})};
         error = Apply(*option, *value, line);
       }
     } else {
       for (std::size_t at = 1; at < argument.size() && !error; ++at) {
         const OptionSpec* option = FindShort(argument[at]);
-        if (option == nullptr) return UsageError{"未知选项 -" + argument.substr(at, 1)};
+        if (option == nullptr) return UsageError{Tr("未知选项 %1", {"-" + argument.substr(at, 1)})};
         if (option->value == ValueKind::kNone) {
           error = Apply(*option, {}, line);
           continue;
@@ -252,8 +254,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(std::span<const std::stri
         if (at + 1 < argument.size()) attached = std::string_view(argument).substr(at + 1);
         const auto value = takeValue(attached);
         if (!value) {
-          return UsageError{"-" + std::string(1, option->shortName) + " 缺少值 " +
-                            std::string(option->valueName)};
+          return UsageError{
+              Tr("%1 缺少值 %2", {"-" + std::string(1, option->shortName), option->valueName})};
         }
         error = Apply(*option, *value, line);
         break;

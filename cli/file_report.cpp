@@ -93,6 +93,10 @@ std::string FileJson(const FileReport& report) {
     json += ",\"width\":" + std::to_string(report.width) +
             ",\"height\":" + std::to_string(report.height);
   }
+  if (!report.reason.empty()) {
+    json += ",\"reason\":";
+    AppendJsonString(json, report.reason);
+  }
   json += "}\n";
   return json;
 }

@@ -24,6 +24,7 @@ struct FileReport {
   std::int64_t bytesBefore = -1;  // -1: not known
   std::int64_t bytesAfter = -1;   // -1: nothing written
   std::string status;             // UTF-8: the status as the window shows it, or a plan
+  std::string reason = {};        // a failed or kept file's reason word (FileStatus), else empty
   // What a size limit chose for the output: its quality (0: none), and the size it was
   // scaled down to (0 x 0: not scaled).
   std::int32_t quality = 0;
@@ -39,7 +40,8 @@ std::string FileLine(const FileReport& report);
 
 // {"type":"file","path":…,"outcome":…,"bytes_before":…,"bytes_after":…,"status":…},
 // with "path_base64" holding the path's own bytes when they are not UTF-8, and after
-// the status the size limit's "quality" (and "width" and "height" where it scaled).
+// the status the size limit's "quality" (and "width" and "height" where it scaled), and
+// "reason" for a failed or kept file.
 std::string FileJson(const FileReport& report);
 
 }  // namespace bj::cli

@@ -2,13 +2,14 @@
 
 #include "cli/option_table.h"
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "platform/text.h"
 
 namespace bj::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "用法：batchjpeg-cli [选项] PATH...";
+constexpr std::string_view kUsage = TrMark("用法：batchjpeg-cli [选项] PATH...");
 
 bool IsVerbatim(std::string_view paragraph) { return paragraph.starts_with("  "); }
 
@@ -80,7 +81,8 @@ std::string JoinedLines(std::string_view paragraph) {
 
 std::string RoffParagraphs(std::span<const std::string_view> paragraphs) {
   std::string out;
-  for (const std::string_view paragraph : paragraphs) {
+  for (const std::string_view written : paragraphs) {
+    const Text paragraph = Tr(written);
     if (IsVerbatim(paragraph)) {
       out += ".PP\n.nf\n" + Roff(paragraph) + "\n.fi\n";
     } else {
@@ -104,22 +106,22 @@ std::string ValueWords(ValueKind kind) {
 }  // namespace
 
 std::string HelpText() {
-  std::string text = std::string(kUsage) + "\n" + std::string(ProgramSummary()) + "\n";
+  std::string text = Tr(kUsage) + "\n" + Tr(ProgramSummary()) + "\n";
   for (const std::string_view paragraph : ProgramDescription()) {
     text += "\n";
-    AppendIndented(text, paragraph, "");
+    AppendIndented(text, Tr(paragraph), "");
   }
-  text += "\n选项：\n";
+  text += "\n" + Tr("选项：") + "\n";
   constexpr std::size_t kColumn = 24;
   for (const OptionSpec& option : OptionTable()) {
     std::string heading = "  " + OptionHeading(option);
     heading += heading.size() < kColumn ? std::string(kColumn - heading.size(), ' ') : "  ";
-    text += heading + std::string(option.help) + "\n";
+    text += heading + Tr(option.help) + "\n";
   }
   for (const HelpSection& section : HelpSections()) {
-    text += "\n" + std::string(section.title) + "：\n";
+    text += "\n" + Tr("%1：", {Tr(section.title)}) + "\n";
     for (const std::string_view paragraph : section.paragraphs) {
-      AppendIndented(text, paragraph, IsVerbatim(paragraph) ? "" : "  ");
+      AppendIndented(text, Tr(paragraph), IsVerbatim(paragraph) ? "" : "  ");
     }
   }
   return TerminalText(text);
@@ -130,19 +132,20 @@ std::string ManPage(std::string_view version) {
       ".TH BATCHJPEG\\-CLI 1 \"\" \"batchjpeg " + std::string(version) + "\" \"User Commands\"\n";
   // Chinese lines have no spaces to stretch: justified text would tear them apart.
   page += ".ad l\n.nh\n";
-  page += ".SH 名称\nbatchjpeg\\-cli \\- " + Roff(ProgramSummary(), ChineseBreaks::kNone) + "\n";
-  page += ".SH 概要\n.B batchjpeg\\-cli\n[\\fI选项\\fR] \\fIPATH\\fR...\n";
-  page += ".SH 描述\n" + RoffParagraphs(ProgramDescription());
-  page += ".SH 选项\n";
+  page += ".SH " + Tr("名称") + "\nbatchjpeg\\-cli \\- " +
+          Roff(Tr(ProgramSummary()), ChineseBreaks::kNone) + "\n";
+  page += ".SH " + Tr("概要") + "\n.B batchjpeg\\-cli\n[\\fI" + Tr("选项") + "\\fR] \\fIPATH\\fR...\n";
+  page += ".SH " + Tr("描述") + "\n" + RoffParagraphs(ProgramDescription());
+  page += ".SH " + Tr("选项") + "\n";
   for (const OptionSpec& option : OptionTable()) {
     page += ".TP\n\\fB";
     if (option.shortName != '\0') page += std::string("\\-") + option.shortName + "\\fR, \\fB";
     page += "\\-\\-" + Roff(option.longName) + "\\fR";
     if (option.value != ValueKind::kNone) page += " \\fI" + Roff(option.valueName) + "\\fR";
-    page += "\n" + Roff(option.help) + "\n";
+    page += "\n" + Roff(Tr(option.help)) + "\n";
   }
   for (const HelpSection& section : HelpSections()) {
-    page += ".SH " + Roff(section.title) + "\n" + RoffParagraphs(section.paragraphs);
+    page += ".SH " + Roff(Tr(section.title)) + "\n" + RoffParagraphs(section.paragraphs);
   }
   return TerminalText(page);
 }

@@ -5,6 +5,7 @@
 #include "engine/settings_file.h"
 #include "platform/file.h"
 #include "platform/ini_file.h"
+#include "cli/translation.h"
 
 namespace bj::cli {
 
@@ -52,13 +53,12 @@ std::variant<engine::settings_file::SavedSettings, SettingsFileError> ReadWindow
     std::string_view path, Text& notice) {
   IniDocument document;
   if (path.empty()) {
-    notice = "找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 均不可用），使用窗口程序的默认设置";
+    notice = Tr("找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 均不可用），使用窗口程序的默认设置");
   } else {
     auto loaded = LoadIniFile(path);
-    if (!loaded) return SettingsFileError{"无法读取设置文件 " + Text(path)};
+    if (!loaded) return SettingsFileError{Tr("无法读取设置文件 %1", {path})};
     if (!PathExists(path)) {
-      notice =
-          "设置文件 " + Text(path) + " 不存在（窗口程序还没有保存过设置），使用窗口程序的默认设置";
+      notice = Tr("设置文件 %1 不存在（窗口程序还没有保存过设置），使用窗口程序的默认设置", {path});
     }
     document = std::move(*loaded);
   }

@@ -14,6 +14,7 @@
 #include "cli/preflight.h"
 #include "cli/shard.h"
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "platform/file_names.h"
 #include "platform/settings_path.h"
 
@@ -28,7 +29,7 @@ void PrintToStandardError(const bj::Text& message) {
 }
 
 int ExitWithUsage(const bj::Text& message) {
-  PrintToStandardError(message + "（batchjpeg-cli --help 查看用法）");
+  PrintToStandardError(message + bj::cli::Tr("（batchjpeg-cli --help 查看用法）"));
   return kExitUsage;
 }
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   // Folders are listed in the user's collation, as ls and the window list them.
   std::setlocale(LC_COLLATE, "");
   std::setlocale(LC_CTYPE, "");
+  UseLanguage(UserLanguage(), CatalogueFolder());
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<bj::cli::UsageError>(&parsed)) {
@@ -75,17 +77,18 @@ int main(int argc, char** argv) {
       MakePlan(line, std::get<std::optional<ShardRequest>>(shard), choices.settings.keepDates);
   // Nothing failed there, so the exit status stays 0; but a folder given in vain is said.
   for (const std::string& folder : plan.foldersWithoutPictures) {
-    PrintToStandardError(bj::ReadableFileName(folder) + "：没有找到图片");
+    PrintToStandardError(Tr("%1：没有找到图片", {bj::ReadableFileName(folder)}));
   }
   // Only --in-place may write over a source, whichever way the output folder is spelt.
   if (!line.inPlace && ReplacesItsSources(plan, choices.settings)) {
-    PrintToStandardError("输出会覆盖原图：输出目录就是图片所在的目录。要覆盖原图，请用 --in-place");
+    PrintToStandardError(
+        Tr("输出会覆盖原图：输出目录就是图片所在的目录。要覆盖原图，请用 --in-place"));
     return kExitUsage;
   }
   // Said once, before any worker starts, rather than by every file of the run.
   if (!line.dryRun) {
     const std::vector<bj::Text> unwritable = UnwritableOutputFolders(plan);
-    for (const bj::Text& folder : unwritable) PrintToStandardError("无法写入保存目录：" + folder);
+    for (const bj::Text& folder : unwritable) PrintToStandardError(Tr("无法写入保存目录：%1", {folder}));
     if (!unwritable.empty()) return kExitFailed;
   }
   return RunPlan(plan, choices, interrupts);

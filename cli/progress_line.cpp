@@ -4,6 +4,7 @@
 
 #include "cli/run_summary.h"
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "platform/text.h"
 
 namespace bj::cli {
@@ -40,7 +41,7 @@ std::string FormatProgress(const ProgressCounts& counts) {
                                 ? HumanBytes(static_cast<std::int64_t>(counts.recentBytesPerSecond))
                                 : std::string("-");
   return TerminalText("  " + IntToText(counts.filesDone) + "/" + IntToText(counts.filesTotal) +
-                      "  " + speed + "/s  剩余 " + left);
+                      "  " + Tr("%1/s  剩余 %2", {speed, left}));
 }
 
 void RecentRate::Add(std::chrono::steady_clock::time_point at, std::int64_t bytesDone) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "platform/text.h"
 
 namespace bj::cli {
@@ -34,10 +35,10 @@ std::string HumanBytes(std::int64_t bytes) {
 std::string SummaryText(const RunSummary& summary) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", Seconds(summary.elapsed));
-  Text line = "转换 " + IntToText(summary.converted) + "，跳过 " + IntToText(summary.skipped) +
-              "，失败 " + IntToText(summary.failed) + "，节省 " + HumanBytes(summary.BytesSaved()) +
-              "，用时 " + seconds + " 秒";
-  if (summary.interrupted) line += "（已中断）";
+  Text line = Tr("转换 %1，跳过 %2，失败 %3，节省 %4，用时 %5 秒",
+                 {IntToText(summary.converted), IntToText(summary.skipped),
+                  IntToText(summary.failed), HumanBytes(summary.BytesSaved()), seconds});
+  if (summary.interrupted) line += Tr("（已中断）");
   return TerminalText(line) + "\n";
 }
 

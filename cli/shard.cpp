@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/file_names.h"
+#include "cli/translation.h"
 
 namespace bj::cli {
 
@@ -20,7 +21,7 @@ struct Scheduled {
 Scheduled BadVariable(std::string_view name, const std::string& value) {
   Scheduled bad;
   bad.error =
-      UsageError{"环境变量 " + std::string(name) + " 的值“" + ReadableFileName(value) + "”无效"};
+      UsageError{Tr("环境变量 %1 的值“%2”无效", {name, ReadableFileName(value)})};
   return bad;
 }
 
@@ -80,12 +81,11 @@ std::variant<std::optional<ShardRequest>, UsageError> SelectShard(const CommandL
   const Scheduled scheduled = FromScheduler(env);
   if (scheduled.error) return *scheduled.error;
   if (!scheduled.index) {
-    return UsageError{"--shards 需要环境变量 " + std::string(kJobIndex) + " 或 " +
-                      std::string(kSlurmId) + " 给出本次的序号"};
+    return UsageError{Tr("--shards 需要环境变量 %1 或 %2 给出本次的序号", {kJobIndex, kSlurmId})};
   }
   if (*scheduled.index >= *line.shards) {
-    return UsageError{"分片序号 " + IntToText(*scheduled.index) + " 不小于 --shards " +
-                      IntToText(*line.shards)};
+    return UsageError{Tr("分片序号 %1 不小于 --shards %2",
+                         {IntToText(*scheduled.index), IntToText(*line.shards)})};
   }
   return ShardRequest{*scheduled.index, *line.shards};
 }

@@ -56,8 +56,11 @@ function(batchjpeg_tests)
     else()
       target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
     endif()
+    # The tests expect the programs' own texts, the Chinese, whatever the language of
+    # the machine that runs them; the translation tests choose their languages.
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "LANGUAGE=set:zh_CN" TIMEOUT 300)
   endforeach()
 
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
@@ -161,7 +164,8 @@ function(batchjpeg_install_gzipped file destination)
     DEPENDS ${file}
     COMMENT "Compressing ${name}"
     VERBATIM)
-  string(MAKE_C_IDENTIFIER "gzip_${name}" target)
+  file(RELATIVE_PATH built ${PROJECT_BINARY_DIR} ${file})
+  string(MAKE_C_IDENTIFIER "gzip_${built}" target)
   add_custom_target(${target} ALL DEPENDS ${file}.gz)
   install(FILES ${file}.gz DESTINATION ${destination})
 endfunction()

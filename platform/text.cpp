@@ -101,6 +101,23 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
+Text FillPlaces(std::string_view text, std::initializer_list<std::string_view> fills) {
+  Text out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t step = CharStep(text, pos);
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    if (text[pos] == '%' && next >= '1' && static_cast<std::size_t>(next - '1') < fills.size()) {
+      out += fills.begin()[next - '1'];
+      pos += 2;
+      continue;
+    }
+    out.append(text.substr(pos, step));
+    pos += step;
+  }
+  return out;
+}
+
 std::int32_t TextToInt(std::string_view raw) {
   const Text s = NormaliseFullWidth(raw);
   std::size_t i = 0;

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ std::vector<std::string_view> SplitText(Temporary&& s, std::string_view sep) = d
 
 // Replaces every occurrence of from (at character starts, left to right) by to.
 Text ReplaceText(std::string_view s, std::string_view from, std::string_view to);
+
+// A translated text's places filled: each %1 to %9 (at character starts) that has a
+// fill is replaced by it, in one pass, so that a fill's own "%2" stays as it is.
+Text FillPlaces(std::string_view text, std::initializer_list<std::string_view> fills);
 
 // The text-to-integer rule: full-width digits, signs and the full-width space read as
 // ASCII; leading white space skipped; optional sign; digits up to the first non-digit.

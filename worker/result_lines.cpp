@@ -1,6 +1,7 @@
 #include "worker/result_lines.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace bj::worker {
@@ -13,6 +14,12 @@ constexpr std::string_view kScaledTo = "，缩小为 ";
 constexpr std::string_view kTimes = "×";
 constexpr std::string_view kClosing = "）";
 constexpr std::string_view kFieldSeparator = "\t";
+
+constexpr std::string_view kSuccess = "    处理成功！";
+constexpr std::string_view kKilobytes = " KB";
+constexpr std::string_view kKeptSmaller = "（原图更小，已保留）";
+constexpr std::string_view kKeptAtQuality = "（已是目标质量，已保留）";
+constexpr std::string_view kFailure = "失败！原因：";
 
 constexpr std::array<std::pair<std::int32_t, std::string_view>, 13> kReasons = {{
     {0, "未知错误"},
@@ -59,16 +66,41 @@ Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSi
                       const std::optional<SizeChoice>& choice) {
   Text line = IntToText(row) + "\t";
   if (code >= 1 && code <= 3) {
-    line += "    处理成功！" + IntToText(outputSizeBytes / 1024) + " KB";
+    line += Text(kSuccess) + IntToText(outputSizeBytes / 1024) + Text(kKilobytes);
     // 2 and 3: the source's own picture, which its conversion would only have made
     // larger, or which is already as coarse as the quality asks.
-    if (code == 2) line += "（原图更小，已保留）";
-    if (code == 3) line += "（已是目标质量，已保留）";
+    if (code == 2) line += kKeptSmaller;
+    if (code == 3) line += kKeptAtQuality;
     if (code == 1 && choice) line += SizeChoiceText(*choice);
   } else {
-    line += "失败！原因：" + ErrorMessage(code);
+    line += Text(kFailure) + ErrorMessage(code);
   }
   return line;
+}
+
+std::optional<ResultMessage> ParseResultMessage(std::string_view message) {
+  if (message.starts_with(kFailure)) {
+    const std::string_view reason = message.substr(kFailure.size());
+    for (const auto& [code, known] : kReasons) {
+      if (known == reason) return ResultMessage{.code = code, .reason = Text(reason)};
+    }
+    return ResultMessage{.code = 0, .reason = Text(reason)};
+  }
+  if (!message.starts_with(kSuccess)) return std::nullopt;
+  std::string_view rest = message.substr(kSuccess.size());
+  std::int64_t kilobytes = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), kilobytes);
+  if (error != std::errc{} || rest.front() == '-') return std::nullopt;
+  rest = rest.substr(static_cast<std::size_t>(end - rest.data()));
+  if (!rest.starts_with(kKilobytes)) return std::nullopt;
+  rest = rest.substr(kKilobytes.size());
+  if (rest.empty()) return ResultMessage{.code = 1, .kilobytes = kilobytes};
+  if (const auto choice = ParseSizeChoice(rest); choice && rest.starts_with(kQualityOpening)) {
+    return ResultMessage{.code = 1, .kilobytes = kilobytes, .choice = choice};
+  }
+  if (rest == kKeptSmaller) return ResultMessage{.code = 2, .kilobytes = kilobytes};
+  if (rest == kKeptAtQuality) return ResultMessage{.code = 3, .kilobytes = kilobytes};
+  return std::nullopt;
 }
 
 std::optional<ResultLine> FindResultLine(std::string_view box, std::int32_t row) {

@@ -39,6 +39,21 @@ Text SizeChoiceText(const SizeChoice& choice);
 // The size limit's choice that a status text shows; none when it shows none.
 std::optional<SizeChoice> ParseSizeChoice(std::string_view message);
 
+// A status message read back into what it reports, so that a front end can show it in
+// its user's language while the line itself stays as the worker wrote it.
+struct ResultMessage {
+  std::int32_t code = 0;                            // 1 to 3 for a success, else the failure's code
+  std::int64_t kilobytes = 0;                       // the size a success shows
+  Text reason = {};                                 // a failure's reason text, as ErrorMessage gives it
+  std::optional<SizeChoice> choice = std::nullopt;  // what a size limit chose for a success (code 1)
+
+  bool operator==(const ResultMessage&) const = default;
+};
+
+// The message of FormatResultLine's line for its code and size; nullopt for any other
+// text. A reason no code gives is code 0 with that reason.
+std::optional<ResultMessage> ParseResultMessage(std::string_view message);
+
 struct ResultLine {
   Text line;     // the whole line, without its CR LF
   Text message;  // its second field: the row's status text

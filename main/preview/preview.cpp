@@ -14,6 +14,7 @@
 #include "main/preview/sample_photo.h"
 #include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 #include "platform/input_file.h"
 #include "worker/job_rules.h"
 #include "worker/result_lines.h"
@@ -62,7 +63,7 @@ Bytes Preview::RedrawWithCaption(std::span<const std::uint8_t> picture, std::int
 void Preview::ShowFailure(std::int32_t code) {
   toolkit_.SetPicture(names::kSourcePicture, {});
   toolkit_.SetPicture(names::kResultPicture, {});
-  toolkit_.SetText(names::kSourcePicture, worker::ErrorMessage(code));
+  toolkit_.SetText(names::kSourcePicture, WindowText::Tr(worker::ErrorMessage(code)));
   toolkit_.SetText(names::kSourceSizeLabel, "");
   toolkit_.SetText(names::kResultSizeLabel, "");
 }

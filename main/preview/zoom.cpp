@@ -5,6 +5,7 @@
 
 #include "imaging/picture.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 #include "platform/file.h"
 #include "platform/runtime_dir.h"
 #include "platform/system_paths.h"
@@ -15,7 +16,7 @@ namespace names = ui::names;
 namespace {
 
 // The zoom window as laid out; its created handler replaces the size at once.
-constexpr std::string_view kZoomWindowTitle = "图片放大预览";
+constexpr std::string_view kZoomWindowTitle = WindowText::Mark("图片放大预览");
 constexpr int kLaidOutWidth = 380;
 constexpr int kLaidOutHeight = 250;
 constexpr int kZoomTop = 20;
@@ -38,8 +39,9 @@ int ZoomWindowLeft(std::int32_t pictureWidth, std::int32_t screenWidth) {
 
 Text ZoomWindowCaption(std::int32_t pictureWidth, std::int32_t pictureHeight,
                        std::int64_t sizeInBytes) {
-  return "图片放大预览   【 " + IntToText(pictureWidth) + " X " + IntToText(pictureHeight) +
-         " 】  " + IntToText(sizeInBytes / 1024) + " kb";
+  return WindowText::Tr("图片放大预览   【 %1 X %2 】  %3 kb",
+                           {IntToText(pictureWidth), IntToText(pictureHeight),
+                            IntToText(sizeInBytes / 1024)});
 }
 
 ZoomLayout ComputeZoomLayout(std::int32_t pictureWidth, std::int32_t pictureHeight,
@@ -72,7 +74,7 @@ void Zoom::OpenZoomWindow(const std::function<void(const Text& zoomFile)>& fillZ
   const Text zoomFile = ZoomFile();
   if (zoomFile.empty()) return;
   fillZoomFile(zoomFile);
-  toolkit_.LoadSecondWindow(kZoomWindowTitle, kLaidOutWidth, kLaidOutHeight);
+  toolkit_.LoadSecondWindow(WindowText::Tr(kZoomWindowTitle), kLaidOutWidth, kLaidOutHeight);
 }
 
 // An empty picture box gives an empty zoom file, which the window then measures as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "main/ui/window_text.h"
 #include "worker/job_rules.h"
 
 namespace bj::ui {
@@ -39,22 +40,22 @@ Text DurationText(std::chrono::steady_clock::duration duration) {
   const std::int64_t hours = total / 3600;
   const std::int64_t minutes = total / 60 % 60;
   const std::int64_t secs = total % 60;
-  if (hours > 0) return IntToText(hours) + " 小时 " + TwoDigits(minutes) + " 分";
-  if (minutes > 0) return IntToText(minutes) + " 分 " + TwoDigits(secs) + " 秒";
-  return IntToText(secs) + " 秒";
+  if (hours > 0) return WindowText::Tr("%1 小时 %2 分", {IntToText(hours), TwoDigits(minutes)});
+  if (minutes > 0) return WindowText::Tr("%1 分 %2 秒", {IntToText(minutes), TwoDigits(secs)});
+  return WindowText::Tr("%1 秒", {IntToText(secs)});
 }
 
 Text SavingText(std::int64_t savedBytes) {
-  if (savedBytes < 0) return "增大 " + SizeText(-savedBytes);
-  return "节省 " + SizeText(savedBytes);
+  if (savedBytes < 0) return WindowText::Tr("增大 %1", {SizeText(-savedBytes)});
+  return WindowText::Tr("节省 %1", {SizeText(savedBytes)});
 }
 
 Text RemainingText(std::chrono::steady_clock::duration remaining) {
-  return "剩余约 " + DurationText(remaining);
+  return WindowText::Tr("剩余约 %1", {DurationText(remaining)});
 }
 
 Text SummaryText(std::chrono::steady_clock::duration elapsed, std::int64_t savedBytes) {
-  return "用时 " + DurationText(elapsed) + "，" + SavingText(savedBytes);
+  return WindowText::Tr("用时 %1，%2", {DurationText(elapsed), SavingText(savedBytes)});
 }
 
 int PercentDone(std::int32_t finished, std::int32_t rows) {

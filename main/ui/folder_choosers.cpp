@@ -7,6 +7,7 @@
 #include "engine/job_settings.h"
 #include "main/ui/list_filling.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 
@@ -56,7 +57,7 @@ Text FolderChoosers::BrowseStart(std::string_view box) {
 
 void FolderChoosers::ChooseSaveFolder() {
   toolkit_.SetText(kSaveBox,
-                   toolkit_.BrowseFolder("选择要保存处理后的文件目录", BrowseStart(kSaveBox)));
+                   toolkit_.BrowseFolder(WindowText::Tr("选择要保存处理后的文件目录"), BrowseStart(kSaveBox)));
   EndWithSeparator(toolkit_, kSaveBox);
   settings_.Update([folder = toolkit_.GetText(kSaveBox)](engine::JobSettings& settings) mutable {
     settings.saveFolder = std::move(folder);
@@ -65,7 +66,7 @@ void FolderChoosers::ChooseSaveFolder() {
 
 void FolderChoosers::ChoosePictureFolder() {
   toolkit_.SetText(kPictureBox,
-                   toolkit_.BrowseFolder("选择要处理的文件目录", BrowseStart(kPictureBox)));
+                   toolkit_.BrowseFolder(WindowText::Tr("选择要处理的文件目录"), BrowseStart(kPictureBox)));
   ListPictureFolder({});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/file_list.h"
 #include "engine/picture_listing.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
 
@@ -18,8 +19,8 @@ constexpr std::string_view kStartButton = names::kStartButton;
 constexpr std::string_view kListView = names::kFileList;
 // Lies beneath the list view, so it is seen while the list view is hidden.
 constexpr std::string_view kListLabel = names::kListFillingLabel;
-constexpr std::string_view kListBeingBuilt = "列表正在创建数据。。。";
-constexpr std::string_view kNoPictures = "没有找到图片";
+constexpr std::string_view kListBeingBuilt = WindowText::Mark("列表正在创建数据。。。");
+constexpr std::string_view kNoPictures = WindowText::Mark("没有找到图片");
 
 // Rows handed to the window thread per call: few enough that the window stays
 // responsive between calls, many enough that ten thousand files need only a few dozen
@@ -32,7 +33,7 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListin
                   const std::atomic<bool>& stop) {
   files.Clear();
   toolkit.SetEnabled(kStartButton, false);
-  toolkit.SetText(kStartButton, "正在枚举文件到列表..");
+  toolkit.SetText(kStartButton, WindowText::Tr("正在枚举文件到列表.."));
 
   const bool tree = listing.givenFiles.empty() && listing.subfolders;
   std::vector<engine::ListedFile> listed;
@@ -52,7 +53,7 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListin
 
   // While the list view is hidden, the label beneath it tells the user the list is
   // being built, and the view does not repaint for every row.
-  toolkit.SetText(kListLabel, kListBeingBuilt);
+  toolkit.SetText(kListLabel, WindowText::Tr(kListBeingBuilt));
   toolkit.SetVisible(kListView, false);
   std::vector<std::vector<Text>> rows;
   rows.reserve(std::min(count, kRowsPerCall));
@@ -73,9 +74,9 @@ bool FillFileList(Toolkit& toolkit, engine::FileList& files, const PictureListin
     toolkit.SetEnabled(kStartButton, true);
   } else {
     // The label says so where the list would stand.
-    toolkit.SetText(kListLabel, kNoPictures);
+    toolkit.SetText(kListLabel, WindowText::Tr(kNoPictures));
   }
-  toolkit.SetText(kStartButton, "开始处理");
+  toolkit.SetText(kStartButton, WindowText::Tr("开始处理"));
   return true;
 }
 

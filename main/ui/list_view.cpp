@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "main/ui/qt_text.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui {
 
@@ -45,7 +46,7 @@ ListView::ListView(const ControlLayout& entry, QWidget* parent, EventSink sink)
   setColumnCount(entry.columnCount);
   QStringList headers;
   for (int column = 0; column < entry.columnCount; ++column) {
-    headers << ToQString(entry.columns[column].header);
+    headers << ToQString(WindowText::Tr(entry.columns[column].header));
   }
   setHeaderLabels(headers);
   for (int column = 0; column < entry.columnCount; ++column) {

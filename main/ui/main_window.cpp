@@ -4,15 +4,17 @@
 #include "main/ui/label.h"
 #include "main/ui/main_window_layout.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui {
 
 MainWindow::MainWindow(BatchState& batchState) : batchState_(batchState) {
   UseApplicationFont();
   toolkit_.CreateMainWindow(MainWindowLayout());
-  toolkit_.SetTooltip(names::kSourcePicture, "单击我可以放大图片查看");
-  toolkit_.SetTooltip(names::kResultPicture, "单击我可以放大图片查看");
-  toolkit_.SetTooltip(names::kThreadsBox, "比较耗CPU，注意控制线程");
+  const Text zoomTip = WindowText::Tr("单击我可以放大图片查看");
+  toolkit_.SetTooltip(names::kSourcePicture, zoomTip);
+  toolkit_.SetTooltip(names::kResultPicture, zoomTip);
+  toolkit_.SetTooltip(names::kThreadsBox, WindowText::Tr("比较耗CPU，注意控制线程"));
   FitMinimumSizeLabel();
   AttachHandlers();
 }

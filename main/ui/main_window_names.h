@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/settings_file.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui::names {
 
@@ -48,10 +49,10 @@ inline constexpr std::string_view kProgressBar = "进度条1";
 inline constexpr std::string_view kProgressLabel = "标签进度";
 
 inline constexpr std::string_view kListMenu = "超表菜单";
-inline constexpr std::string_view kMenuPreview = "预览处理效果";
-inline constexpr std::string_view kMenuViewPicture = "查看图片";
-inline constexpr std::string_view kMenuSetStartRow = "设置为开始位置";
-inline constexpr std::string_view kMenuJumpToRow = "跳到指定行";
-inline constexpr std::string_view kMenuAutoScroll = "列表自动滚动";
+inline constexpr std::string_view kMenuPreview = WindowText::Mark("预览处理效果");
+inline constexpr std::string_view kMenuViewPicture = WindowText::Mark("查看图片");
+inline constexpr std::string_view kMenuSetStartRow = WindowText::Mark("设置为开始位置");
+inline constexpr std::string_view kMenuJumpToRow = WindowText::Mark("跳到指定行");
+inline constexpr std::string_view kMenuAutoScroll = WindowText::Mark("列表自动滚动");
 
 }  // namespace bj::ui::names

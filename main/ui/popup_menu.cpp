@@ -1,6 +1,7 @@
 #include "main/ui/popup_menu.h"
 
 #include "main/ui/qt_text.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui {
 
@@ -12,7 +13,7 @@ PopupMenu::PopupMenu(const MenuLayout& entry, QWidget* parent,
       addSeparator();
       continue;
     }
-    QAction* action = addAction(ToQString(itemSpec.text));
+    QAction* action = addAction(ToQString(WindowText::Tr(itemSpec.text)));
     // Every item can carry a mark; a checkable action would also flip its own mark
     // when chosen, which is the handlers' decision, so the flip is undone below.
     action->setCheckable(true);

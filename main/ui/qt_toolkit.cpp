@@ -14,12 +14,13 @@
 #include "main/ui/edit_box.h"
 #include "main/ui/multi_line_edit_box.h"
 #include "main/ui/qt_text.h"
+#include "main/ui/window_text.h"
 
 namespace bj::ui {
 
 namespace {
 
-constexpr std::string_view kQuestionTitle = "提示";
+constexpr std::string_view kQuestionTitle = WindowText::Mark("提示");
 
 }  // namespace
 
@@ -38,7 +39,7 @@ QtToolkit::~QtToolkit() {
 }
 
 void QtToolkit::CreateMainWindow(const WindowLayout& layout) {
-  main_ = new Form(layout.caption, layout.outerWidth, layout.outerHeight, nullptr);
+  main_ = new Form(WindowText::Tr(layout.caption), layout.outerWidth, layout.outerHeight, nullptr);
   main_->SetClosingHandler([this] { MainWindowClosing(); });
   closing_ = false;
 
@@ -46,7 +47,10 @@ void QtToolkit::CreateMainWindow(const WindowLayout& layout) {
   for (const ControlLayout& control : layout.controls) {
     Text name(control.name);
     EventSink sink = [this, name](Event event, int detail) { Raise(name, event, detail); };
-    Control* created = CreateControl(control, main_, std::move(sink));
+    const Text text = WindowText::Tr(control.text);
+    ControlLayout shown = control;
+    shown.text = text;
+    Control* created = CreateControl(shown, main_, std::move(sink));
     if (created == nullptr) continue;
     controls_.push_back({name, control.kind, control.multiLine, created});
     const bool follows =
@@ -250,11 +254,11 @@ bool QtToolkit::AskYesNo(std::string_view question) {
   return gate_.Call([&] {
     if (!IsMainWindowOpen() || question_) return false;
     // On the heap: the window may close while the box waits, and takes it along.
-    auto* box = new QMessageBox(QMessageBox::Question, ToQString(kQuestionTitle),
+    auto* box = new QMessageBox(QMessageBox::Question, ToQString(WindowText::Tr(kQuestionTitle)),
                                 ToQString(question), QMessageBox::NoButton, main_);
     question_ = box;
-    const QPushButton* yes = box->addButton(ToQString("是"), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(ToQString("否"), QMessageBox::NoRole);
+    const QPushButton* yes = box->addButton(ToQString(WindowText::Tr("是")), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(ToQString(WindowText::Tr("否")), QMessageBox::NoRole);
     // What the question guards against cannot be undone: Enter and Esc answer 否.
     box->setDefaultButton(no);
     box->setEscapeButton(no);

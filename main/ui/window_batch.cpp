@@ -4,14 +4,16 @@
 #include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window_layout.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/shown_status.h"
 
 namespace bj::ui {
 
 namespace {
 
-constexpr std::string_view kPaused = "继续";
-constexpr std::string_view kRunning = "暂停";
-constexpr std::string_view kOverwriteQuestion = "保存目录与图片目录相同，原图将被覆盖。是否继续？";
+constexpr std::string_view kPaused = WindowText::Mark("继续");
+constexpr std::string_view kRunning = WindowText::Mark("暂停");
+constexpr std::string_view kOverwriteQuestion =
+    WindowText::Mark("保存目录与图片目录相同，原图将被覆盖。是否继续？");
 
 }  // namespace
 
@@ -53,7 +55,7 @@ void WindowBatch::OnStartClicked() {
   std::vector<engine::ListedFile> files = files_.Snapshot();
   // 否 leaves the window as it was: nothing below has happened yet.
   if (engine::WouldOverwriteOwnSource(files, options.settings, state_.startRow.load()) &&
-      !toolkit_.AskYesNo(kOverwriteQuestion)) {
+      !toolkit_.AskYesNo(WindowText::Tr(kOverwriteQuestion))) {
     return;
   }
   state_.successCount.store(0);
@@ -69,7 +71,7 @@ void WindowBatch::OnStartClicked() {
   toolkit_.SetText(names::kProgressLabel, "");
   toolkit_.SetVisible(names::kProgressBar, true);
   toolkit_.SetVisible(names::kProgressLabel, true);
-  toolkit_.SetText(kMainWindow, "0% - " + Text(MainWindowLayout().caption));
+  toolkit_.SetText(kMainWindow, "0% - " + WindowText::Tr(MainWindowLayout().caption));
 
   toolkit_.SetEnabled(names::kPauseButton, true);
   toolkit_.SetVisible(names::kPreviewGroup, false);
@@ -84,12 +86,12 @@ void WindowBatch::OnStartClicked() {
 }
 
 void WindowBatch::OnPauseClicked() {
-  if (toolkit_.GetText(names::kPauseButton) == kRunning) {
-    toolkit_.SetText(names::kPauseButton, kPaused);
+  if (toolkit_.GetText(names::kPauseButton) == WindowText::Tr(kRunning)) {
+    toolkit_.SetText(names::kPauseButton, WindowText::Tr(kPaused));
     engine_.Pause();
     progress_.Pause();
   } else {
-    toolkit_.SetText(names::kPauseButton, kRunning);
+    toolkit_.SetText(names::kPauseButton, WindowText::Tr(kRunning));
     progress_.Resume();
     engine_.Resume();
   }
@@ -106,12 +108,12 @@ void WindowBatch::RowStarted(std::int32_t row, const engine::ListedFile& /*file*
   toolkit_.ScrollToRow(names::kFileList, row - 1);
 }
 
-void WindowBatch::RowConverting(std::int32_t row) { WriteStatus(row, kStatusProcessing); }
+void WindowBatch::RowConverting(std::int32_t row) { WriteStatus(row, WindowText::Tr(kStatusProcessing)); }
 
 void WindowBatch::RowFinished(const engine::RowResult& result, const engine::BatchTotals& totals) {
   state_.successCount.store(totals.converted);
   state_.failureCount.store(totals.failed);
-  WriteStatus(result.row, result.message);
+  WriteStatus(result.row, ShownStatus(result.message));
   progress_.Finished(totals.finished);
   ShowProgress(totals);
 }
@@ -124,13 +126,14 @@ void WindowBatch::ShowProgress(const engine::BatchTotals& totals) {
   const auto remaining = progress_.Remaining();
   toolkit_.SetText(names::kProgressLabel, remaining ? RemainingText(*remaining) : Text());
   toolkit_.SetText(kMainWindow, IntToText(PercentDone(totals.finished, totals.rows)) + "% - " +
-                                    Text(MainWindowLayout().caption));
+                                    WindowText::Tr(MainWindowLayout().caption));
 }
 
 void WindowBatch::RowHandedOut(const engine::BatchTotals& totals) {
-  toolkit_.SetText(names::kStartButton, "总数：" + IntToText(listedRows_.load()) + " | 成功：" +
-                                            IntToText(totals.converted) + " | 失败：" +
-                                            IntToText(totals.failed));
+  toolkit_.SetText(names::kStartButton,
+                   WindowText::Tr("总数：%1 | 成功：%2 | 失败：%3",
+                                  {IntToText(listedRows_.load()), IntToText(totals.converted),
+                                   IntToText(totals.failed)}));
 }
 
 // Puts the window back as it is between batches: the start button enabled with its
@@ -138,7 +141,7 @@ void WindowBatch::RowHandedOut(const engine::BatchTotals& totals) {
 // "设置为开始位置" enabled.
 void WindowBatch::RestoreIdleControls() {
   toolkit_.SetEnabled(names::kStartButton, true);
-  toolkit_.SetText(names::kStartButton, "开始处理");
+  toolkit_.SetText(names::kStartButton, WindowText::Tr("开始处理"));
   toolkit_.SetEnabled(names::kPauseButton, false);
   toolkit_.SetEnabled(names::kSaveFolderButton, true);
   toolkit_.SetEnabled(names::kPictureFolderButton, true);
@@ -151,10 +154,11 @@ void WindowBatch::BatchFinished(const engine::BatchSummary& summary) {
   toolkit_.SetText(names::kProgressLabel,
                    SummaryText(progress_.Elapsed(),
                                summary.totals.convertedSourceBytes - summary.totals.outputBytes));
-  toolkit_.SetText(kMainWindow, "图片批量处理      【" +
-                                    engine::FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()) +
-                                    "】处理成功：" + IntToText(summary.totals.converted) +
-                                    " | 处理失败：" + IntToText(summary.totals.failed));
+  toolkit_.SetText(
+      kMainWindow,
+      WindowText::Tr("图片批量处理      【%1】处理成功：%2 | 处理失败：%3",
+                     {engine::FormatDateTime(clock_.now(), 1, 3, clock_.use24Hour()),
+                      IntToText(summary.totals.converted), IntToText(summary.totals.failed)}));
 }
 
 }  // namespace bj::ui

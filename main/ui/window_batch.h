@@ -20,12 +20,13 @@
 #include "main/ui/batch_state.h"
 #include "main/ui/toolkit.h"
 #include "main/ui/window_result_box.h"
+#include "main/ui/window_text.h"
 #include "platform/result_box_listener.h"
 
 namespace bj::ui {
 
 // The status texts of the list view's column "状态" that the window writes itself.
-inline constexpr std::string_view kStatusProcessing = "正在处理。。。";
+inline constexpr std::string_view kStatusProcessing = WindowText::Mark("正在处理。。。");
 
 // Where the summary's time of day comes from.
 struct SummaryClock {

@@ -9,6 +9,7 @@
 
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "cli/translation.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace bj::cli {
@@ -52,7 +53,22 @@ TEST(HelpText, EveryOptionIsInTheHelpTheManPageAndTheCompletion) {
   EXPECT_NE(man.find("batchjpeg 1.2.3"), std::string::npos);
 }
 
-TEST(HelpText, ManRendersThePageWithoutWarnings) {
+// Each language's page: the Chinese as written, the English from the built catalogue.
+struct ManCase {
+  const char* name;
+  Language language;
+  const char* nameLineEnd;  // the summary's last word, and the quote that closes it
+};
+
+void PrintTo(const ManCase& c, std::ostream* out) { *out << c.name; }
+
+class ManPages : public ::testing::TestWithParam<ManCase> {
+ protected:
+  void SetUp() override { UseLanguage(GetParam().language, BATCHJPEG_BINARY_DIR "/share/locale"); }
+  void TearDown() override { UseLanguage(Language::kChinese, {}); }
+};
+
+TEST_P(ManPages, ManRendersThePageWithoutWarnings) {
   ScratchFolder folder("cli-man");
   ASSERT_TRUE(folder.made());
   const std::string page = folder.PathOf("batchjpeg-cli.1");
@@ -68,7 +84,7 @@ TEST(HelpText, ManRendersThePageWithoutWarnings) {
 
 // The manual's index (whatis, apropos) takes the name line as written: no line-break
 // marks inside the summary.
-TEST(HelpText, TheManualIndexReadsTheNameLineAsWritten) {
+TEST_P(ManPages, TheManualIndexReadsTheNameLineAsWritten) {
   ScratchFolder folder("cli-man-index");
   ASSERT_TRUE(folder.made());
   const std::string page = folder.PathOf("batchjpeg-cli.1");
@@ -77,8 +93,13 @@ TEST(HelpText, TheManualIndexReadsTheNameLineAsWritten) {
   const auto name = entry.find("\"batchjpeg-cli - ");
   ASSERT_NE(name, std::string::npos) << entry;
   EXPECT_EQ(entry.find(':', name), std::string::npos) << entry;
-  EXPECT_NE(entry.find("JPEG\"", name), std::string::npos) << entry;
+  EXPECT_NE(entry.find(GetParam().nameLineEnd, name), std::string::npos) << entry;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManPages,
+                         ::testing::Values(ManCase{"Chinese", Language::kChinese, "JPEG\""},
+                                           ManCase{"English", Language::kEnglish, "batch\""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct CompletionCase {
   std::string name;

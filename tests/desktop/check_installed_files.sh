@@ -49,11 +49,18 @@ for size in 48 256; do
 done
 # Both programs' man pages render without a warning, and the command line's completion
 # is a bash script that sets up the completion of the program it is named after.
-for page in batchjpeg batchjpeg-cli; do
-  messages=$(zcat "$prefix/share/man/man1/$page.1.gz" |
+for page in man1/batchjpeg man1/batchjpeg-cli zh_CN/man1/batchjpeg zh_CN/man1/batchjpeg-cli; do
+  messages=$(zcat "$prefix/share/man/$page.1.gz" |
     groff -K utf8 -man -Tutf8 -ww -z 2>&1) || fail "man cannot render the installed $page.1.gz"
   [ -z "$messages" ] || fail "groff warns about $page.1.gz: $messages"
 done
+# The installed command line finds its English catalogue where it was installed, and
+# keeps its Chinese for a Chinese locale.
+cli_help() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE "LANG=$1" "$prefix/bin/batchjpeg-cli" --help | head -n 1; }
+[[ "$(cli_help C.UTF-8)" == "Usage: batchjpeg-cli "* ]] ||
+  fail "the installed batchjpeg-cli does not speak English under LANG=C.UTF-8"
+[[ "$(cli_help zh_CN.UTF-8)" == "用法：batchjpeg-cli "* ]] ||
+  fail "the installed batchjpeg-cli does not speak Chinese under LANG=zh_CN.UTF-8"
 completion=$prefix/share/bash-completion/completions/batchjpeg-cli
 bash -c "source '$completion' && complete -p batchjpeg-cli" >/dev/null ||
   fail "the installed bash completion does not complete batchjpeg-cli"

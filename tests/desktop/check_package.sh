@@ -57,9 +57,12 @@ if ! diff -u <(LC_ALL=C sort "$expected") <(LC_ALL=C sort <<<"$installed"); then
   fail "the package's files under /usr differ from the expected list (- expected, + packaged)"
 fi
 
-# The licence and both manual pages are where a user and a distribution look, and every
-# version the package shows is the one of the build.
-for file in doc/batchjpeg/copyright man/man1/batchjpeg.1.gz man/man1/batchjpeg-cli.1.gz; do
+# The licence, the manual pages in both languages and the command line's English are
+# where a user and a distribution look, and every version the package shows is the one
+# of the build.
+for file in doc/batchjpeg/copyright man/man1/batchjpeg.1.gz man/man1/batchjpeg-cli.1.gz \
+  man/zh_CN/man1/batchjpeg.1.gz man/zh_CN/man1/batchjpeg-cli.1.gz \
+  locale/en/LC_MESSAGES/batchjpeg-cli.mo; do
   [ -s "$root/usr/share/$file" ] || fail "the package lacks /usr/share/$file"
 done
 grep -q '^License: GPL-3+$' "$root/usr/share/doc/batchjpeg/copyright" ||

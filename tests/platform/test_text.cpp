@@ -246,5 +246,37 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"Utf8Overlong", "\xC0\xAF", false}),
     CaseName<InvalidCase>);
 
+struct FillCase {
+  const char* name;
+  Text text;
+  std::vector<std::string_view> fills;
+  Text filled;
+};
+
+// The cases have at most two fills: FillPlaces takes them as a braced list.
+Text Fill(const FillCase& c) {
+  if (c.fills.empty()) return FillPlaces(c.text, {});
+  if (c.fills.size() == 1) return FillPlaces(c.text, {c.fills[0]});
+  return FillPlaces(c.text, {c.fills[0], c.fills[1]});
+}
+
+class FillPlacesTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillPlacesTest, Filled) { EXPECT_EQ(Fill(GetParam()), GetParam().filled); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FillPlacesTest,
+    ::testing::Values(
+        FillCase{"InOrder", "总数：%1 | 成功：%2", {"3", "2"}, "总数：3 | 成功：2"},
+        FillCase{"AnyOrder", "%2 then %1", {"a", "b"}, "b then a"},
+        FillCase{"AFillsOwnPlaceStays", "%1 and %2", {"%2", "x"}, "%2 and x"},
+        FillCase{"NoFillForThePlace", "%1 of %3", {"1", "2"}, "1 of %3"},
+        FillCase{"NotAPlace", "100% %0 %a %", {"x"}, "100% %0 %a %"},
+        FillCase{"NoFills", "剩余约 %1", {}, "剩余约 %1"},
+        // A four-byte GB18030 character (U+20000) is two steps whose second bytes are
+        // digits: never taken for a place.
+        FillCase{"FourByteCharacter", "\x95\x32\x82\x36%1", {"x"}, "\x95\x32\x82\x36x"}),
+    CaseName<FillCase>);
+
 }  // namespace
 }  // namespace bj

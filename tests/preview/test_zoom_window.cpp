@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "main/preview/zoom.h"
+#include "main/ui/qt_translations.h"
 #include "tests/preview/preview_window_fixture.h"
 
 namespace bj::preview::testing {
@@ -178,6 +179,12 @@ TEST_F(ZoomWindowTest, EscapeClosesTheWindow) {
   QTest::keyClick(ZoomWindow(), Qt::Key_Escape);
   EXPECT_FALSE(toolkit().IsSecondWindowOpen());
   EXPECT_TRUE(toolkit().IsMainWindowOpen());
+}
+
+// Outside a Chinese locale the title is English, the sizes the same.
+TEST(ZoomWindowCaption, InEnglishOutsideChineseLocales) {
+  const ui::QtTranslations english(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(ZoomWindowCaption(1600, 1200, 33 * 1024 + 5), "Enlarged view   [ 1600 X 1200 ]  33 kb");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_names.h"
+#include "main/ui/qt_translations.h"
 
 namespace bj::ui::testing {
 
@@ -32,6 +33,8 @@ class MainWindowTest : public ::testing::Test {
 
   void Choose(std::string_view item) { toolkit().Menu(names::kListMenu)->Item(item)->trigger(); }
 
+  // The window's language, chosen as the program chooses it, before the window is built.
+  QtTranslations translations_;
   ui::BatchState batchState_;
   MainWindow window_{batchState_};
 };

@@ -85,6 +85,35 @@ TEST(ParseSizeChoice, OnlyTheExactForm) {
   }
 }
 
+// A front end reads the message back to show it in its user's language: the code it
+// was written for (an unknown code's "未知错误" reads as 0) and the size it shows.
+TEST_P(FormatResultLineTest, MessageReadsBack) {
+  const FormatCase& c = GetParam();
+  const Text line = FormatResultLine(c.row, c.code, c.size, c.choice);
+  const std::optional<ResultMessage> read = ParseResultMessage(line.substr(line.find('\t') + 1));
+  ASSERT_TRUE(read.has_value()) << line;
+  if (c.code >= 1 && c.code <= 3) {
+    EXPECT_EQ(*read, (ResultMessage{.code = c.code,
+                                    .kilobytes = c.size / 1024,
+                                    .choice = c.code == 1 ? c.choice : std::nullopt}));
+  } else {
+    const std::int32_t code = ErrorMessage(c.code) == ErrorMessage(0) ? 0 : c.code;
+    EXPECT_EQ(*read, (ResultMessage{.code = code, .reason = ErrorMessage(c.code)}));
+  }
+}
+
+TEST(ParseResultMessage, OtherTextsAreNoMessage) {
+  for (const std::string_view text :
+       {"", "处理成功！3 KB", "    处理成功！KB", "    处理成功！-3 KB", "    处理成功！3 MB",
+        "    处理成功！3 KB（另有原因）", "  不需要处理！", "失败！未知原因", "正在处理。。。",
+        "    处理成功！99999999999999999999 KB"}) {
+    EXPECT_EQ(ParseResultMessage(text), std::nullopt) << text;
+  }
+  // A reason no code gives stays as written, under code 0.
+  EXPECT_EQ(ParseResultMessage("失败！原因：目录名不是 UTF-8"),
+            (ResultMessage{.code = 0, .reason = "目录名不是 UTF-8"}));
+}
+
 TEST(FormatResultLine, SuccessMessageBytes) {
   EXPECT_EQ(FormatResultLine(1, 1, 0),
             "1\t    \xB4\xA6\xC0\xED\xB3\xC9\xB9\xA6\xA3\xA1" "0 KB");
