@@ -14,7 +14,7 @@ struct LoadedTurboJpeg {
 
 LoadedTurboJpeg Load() {
   LoadedTurboJpeg loaded;
-  loaded.library = SharedLibrary::Open("libturbojpeg.so.0");
+  loaded.library = SharedLibrary::Open(BATCHJPEG_TURBOJPEG_SONAME);
   TurboJpegLibrary& f = loaded.functions;
   const SharedLibrary& l = loaded.library;
   loaded.complete = l.Bind(f.tjInitTransform, "tjInitTransform") &&
