@@ -2,9 +2,9 @@
 // planes with both chroma planes at half resolution each way (4:2:0), a grey picture as
 // its one plane, each padded to whole 16 x 16 blocks by repeating the last column and
 // row. The colour planes are made by TurboJPEG, libjpeg-turbo's own conversion and
-// halving, so encoding them writes byte for byte the file that encoding the rows writes. A caller
-// that encodes one picture at several qualities converts it once and pays only the encoder for each
-// try.
+// halving, so encoding them writes byte for byte the file that encoding the rows
+// writes. A caller that encodes one picture at several qualities converts it once and
+// pays only the encoder for each try.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@
 namespace bj::imaging {
 
 struct JpegPlanes {
-  int width = 0;  // the picture's own size
+  int width = 0;   // the picture's own size
   int height = 0;
   bool grey = false;
   int paddedWidth = 0;  // whole 16-pixel blocks
