@@ -1,51 +1,14 @@
 #include "imaging/jpeg_planes.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
+
+#include "imaging/turbojpeg_library.h"
 
 namespace bj::imaging {
 
 namespace {
-
-// The library's fixed-point RGB to YCbCr weights (16 fractional bits). Cb and Cr round
-// with half less one, so that they never reach 256.
-constexpr int kScaleBits = 16;
-constexpr std::int32_t Fix(double x) {
-  return static_cast<std::int32_t>(x * (1 << kScaleBits) + 0.5);
-}
-constexpr std::int32_t kHalf = std::int32_t{1} << (kScaleBits - 1);
-constexpr std::int32_t kChromaOffset = std::int32_t{128} << kScaleBits;
-
-// One row's Y, Cb and Cr at full resolution. The channel count is a constant so that the
-// compiler can turn the loop into vector code: this is most of the cost of the planes.
-template <int kChannels>
-inline void ConvertRow(const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue,
-                std::uint8_t* red) {
-  for (int x = 0; x < width; ++x) {
-    const std::int32_t r = in[x * kChannels];
-    const std::int32_t g = in[x * kChannels + 1];
-    const std::int32_t b = in[x * kChannels + 2];
-    luma[x] = static_cast<std::uint8_t>(
-        (Fix(0.29900) * r + Fix(0.58700) * g + Fix(0.11400) * b + kHalf) >> kScaleBits);
-    blue[x] = static_cast<std::uint8_t>(
-        (-Fix(0.16874) * r - Fix(0.33126) * g + Fix(0.5) * b + kChromaOffset + kHalf - 1) >>
-        kScaleBits);
-    red[x] = static_cast<std::uint8_t>(
-        (Fix(0.5) * r - Fix(0.41869) * g - Fix(0.08131) * b + kChromaOffset + kHalf - 1) >>
-        kScaleBits);
-  }
-}
-
-// The rows of 3 and 4 channels, also built for processors with AVX2 (chosen when the
-// program starts), whose 32-bit multiplies the plain x86-64 build cannot use.
-__attribute__((target_clones("avx2", "default"))) void ConvertRgbRow(
-    const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue, std::uint8_t* red) {
-  ConvertRow<3>(in, width, luma, blue, red);
-}
-__attribute__((target_clones("avx2", "default"))) void ConvertRgbxRow(
-    const std::uint8_t* in, int width, std::uint8_t* luma, std::uint8_t* blue, std::uint8_t* red) {
-  ConvertRow<4>(in, width, luma, blue, red);
-}
 
 int RoundUp16(int value) { return (value + 15) / 16 * 16; }
 
@@ -58,6 +21,61 @@ bool Allocate(PixelBytes& plane, int width, int height) {
     return false;
   }
   return true;
+}
+
+// Y, Cb and Cr at 4:2:0 of `width` x `height` RGB or RGBX pixels into the planes from
+// `column` on (a multiple of 4, so that its chroma column is even: the library's halving
+// alternates its rounding from the even columns).
+bool ConvertColumns(const TurboJpegLibrary& turbo, tjhandle handle, const std::uint8_t* pixels,
+                    int width, std::size_t pitch, int height, int channels, int column,
+                    JpegPlanes& planes) {
+  if (pitch > INT_MAX) return false;
+  unsigned char* destinations[3] = {planes.luma.data() + column, planes.blue.data() + column / 2,
+                                    planes.red.data() + column / 2};
+  int strides[3] = {planes.paddedWidth, planes.paddedWidth / 2, planes.paddedWidth / 2};
+  return turbo.tjEncodeYUVPlanes(handle, pixels, width, static_cast<int>(pitch), height,
+                                 channels == 3 ? TJPF_RGB : TJPF_RGBX, destinations, strides,
+                                 TJSAMP_420, 0) == 0;
+}
+
+// The colour planes of an RGB or RGBX raster, by TurboJPEG: the same conversion and
+// halving, in the same vector code, as the encoder runs on rows. The encoder halves
+// the chroma of whole blocks, the columns past the picture repeating its last pixel;
+// so the last columns, up to the blocks' edge, are converted from a narrow copy padded
+// that way. False when TurboJPEG is not installed or fails.
+bool ConvertColour(const Raster& raster, JpegPlanes& planes) {
+  const TurboJpegLibrary* turbo = TurboJpeg();
+  if (turbo == nullptr) return false;
+  const int channels = raster.channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(raster.width) * channels;
+  // The copy starts on a multiple of 4 and holds at least the last pixel.
+  const int edgeColumn =
+      raster.width == planes.paddedWidth ? raster.width : (raster.width - 1) / 4 * 4;
+  const int edgeWidth = planes.paddedWidth - edgeColumn;
+  PixelBytes edge;
+  if (edgeWidth > 0) {
+    if (!Allocate(edge, edgeWidth * channels, raster.height)) return false;
+    const std::size_t edgeRowBytes = static_cast<std::size_t>(edgeWidth) * channels;
+    const std::size_t kept = rowBytes - static_cast<std::size_t>(edgeColumn) * channels;
+    for (int y = 0; y < raster.height; ++y) {
+      const std::uint8_t* in = raster.pixels.data() + y * rowBytes + edgeColumn * channels;
+      std::uint8_t* out = edge.data() + y * edgeRowBytes;
+      std::copy_n(in, kept, out);
+      for (std::size_t x = kept; x < edgeRowBytes; x += channels) {
+        std::copy_n(out + kept - channels, channels, out + x);
+      }
+    }
+  }
+  tjhandle handle = turbo->tjInitCompress();
+  if (handle == nullptr) return false;
+  const bool converted =
+      (edgeColumn == 0 || ConvertColumns(*turbo, handle, raster.pixels.data(), edgeColumn, rowBytes,
+                                         raster.height, channels, 0, planes)) &&
+      (edgeWidth == 0 || ConvertColumns(*turbo, handle, edge.data(), edgeWidth,
+                                        static_cast<std::size_t>(edgeWidth) * channels,
+                                        raster.height, channels, edgeColumn, planes));
+  turbo->tjDestroy(handle);
+  return converted;
 }
 
 // Rows past the picture repeat its last row.
@@ -96,48 +114,12 @@ std::optional<JpegPlanes> JpegPlanes::FromRaster(const Raster& raster) {
   }
   const int chromaStride = stride / 2;
   if (!Allocate(planes.blue, chromaStride, planes.paddedHeight / 2) ||
-      !Allocate(planes.red, chromaStride, planes.paddedHeight / 2)) {
+      !Allocate(planes.red, chromaStride, planes.paddedHeight / 2) ||
+      !ConvertColour(raster, planes)) {
     return std::nullopt;
   }
-  // Two full-resolution rows of each chroma plane, halved into one as the library's
-  // downsampler does: the sum of four plus a bias of 1 and 2 in turn, divided by four.
-  PixelBytes pair[2][2];
-  for (auto& row : pair) {
-    for (auto& plane : row) {
-      if (!Allocate(plane, stride, 1)) return std::nullopt;
-    }
-  }
-  // An odd last row is halved with itself; rows past the picture's own chroma rows
-  // repeat the last of them, as the library pads after downsampling.
+  // Rows past the picture's own repeat its last, as the library pads after halving.
   const int chromaRows = (raster.height + 1) / 2;
-  for (int chromaRow = 0; chromaRow < chromaRows; ++chromaRow) {
-    for (int half = 0; half < 2; ++half) {
-      const int y = std::min(chromaRow * 2 + half, raster.height - 1);
-      const std::uint8_t* in = raster.pixels.data() + y * rowBytes;
-      std::uint8_t* lumaRow = planes.luma.data() + static_cast<std::size_t>(y) * stride;
-      std::uint8_t* blueRow = pair[half][0].data();
-      std::uint8_t* redRow = pair[half][1].data();
-      if (raster.channels == 3) {
-        ConvertRgbRow(in, width, lumaRow, blueRow, redRow);
-      } else {
-        ConvertRgbxRow(in, width, lumaRow, blueRow, redRow);
-      }
-      std::fill(lumaRow + width, lumaRow + stride, lumaRow[width - 1]);
-      std::fill(blueRow + width, blueRow + stride, blueRow[width - 1]);
-      std::fill(redRow + width, redRow + stride, redRow[width - 1]);
-    }
-    for (int plane = 0; plane < 2; ++plane) {
-      const std::uint8_t* top = pair[0][plane].data();
-      const std::uint8_t* bottom = pair[1][plane].data();
-      std::uint8_t* out = (plane == 0 ? planes.blue : planes.red).data() +
-                          static_cast<std::size_t>(chromaRow) * chromaStride;
-      for (int x = 0; x < chromaStride; ++x) {
-        const int bias = 1 + (x & 1);
-        out[x] = static_cast<std::uint8_t>(
-            (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
-      }
-    }
-  }
   RepeatLastRow(planes.luma, stride, raster.height, planes.paddedHeight);
   RepeatLastRow(planes.blue, chromaStride, chromaRows, planes.paddedHeight / 2);
   RepeatLastRow(planes.red, chromaStride, chromaRows, planes.paddedHeight / 2);

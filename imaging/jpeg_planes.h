@@ -1,10 +1,10 @@
 // A picture in the form the JPEG encoder stores it: a colour picture as its Y, Cb and Cr
 // planes with both chroma planes at half resolution each way (4:2:0), a grey picture as
 // its one plane, each padded to whole 16 x 16 blocks by repeating the last column and
-// row. The planes are made with the library's own arithmetic (its fixed-point YCbCr
-// weights and its alternating rounding when halving), so encoding them writes byte for
-// byte the file that encoding the rows writes. A caller that encodes one picture at
-// several qualities converts it once and pays only the encoder for each try.
+// row. The colour planes are made by TurboJPEG, libjpeg-turbo's own conversion and
+// halving, so encoding them writes byte for byte the file that encoding the rows
+// writes. A caller that encodes one picture at several qualities converts it once and
+// pays only the encoder for each try.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ struct JpegPlanes {
   PixelBytes red;
 
   // From a raster of 1 (grey), 3 (RGB) or 4 channels (the fourth ignored); empty when
-  // the memory cannot be had.
+  // the memory cannot be had or, for colour, TurboJPEG is not installed.
   static std::optional<JpegPlanes> FromRaster(const Raster& raster);
 
   // Every `every`-th band of 16 rows (whole bands only), stacked: a picture with the

@@ -1,32 +1,13 @@
 #include "imaging/lossless_turn.h"
 
-#include <turbojpeg.h>
-
 #include <climits>
 #include <new>
 
-#include "platform/shared_library.h"
+#include "imaging/turbojpeg_library.h"
 
 namespace bj::imaging {
 
 namespace {
-
-// TurboJPEG's entry points, bound once per process.
-struct TurboJpeg {
-  SharedLibrary library = SharedLibrary::Open("libturbojpeg.so.0");
-  decltype(&tjInitTransform) initTransform = nullptr;
-  decltype(&tjTransform) transform = nullptr;
-  decltype(&tjDestroy) destroy = nullptr;
-  decltype(&tjFree) free = nullptr;
-  bool bound = library.Bind(initTransform, "tjInitTransform") &&
-               library.Bind(transform, "tjTransform") && library.Bind(destroy, "tjDestroy") &&
-               library.Bind(free, "tjFree");
-};
-
-const TurboJpeg* Library() {
-  static const TurboJpeg turboJpeg;
-  return turboJpeg.bound ? &turboJpeg : nullptr;
-}
 
 int OperationFor(Orientation orientation) {
   switch (orientation) {
@@ -53,25 +34,25 @@ int OperationFor(Orientation orientation) {
 }  // namespace
 
 std::optional<Bytes> TurnLosslessly(std::span<const std::uint8_t> jpeg, Orientation orientation) {
-  const TurboJpeg* turbo = Library();
+  const TurboJpegLibrary* turbo = TurboJpeg();
   if (turbo == nullptr || jpeg.empty() || jpeg.size() > ULONG_MAX) return std::nullopt;
-  tjhandle handle = turbo->initTransform();
+  tjhandle handle = turbo->tjInitTransform();
   if (handle == nullptr) return std::nullopt;
   tjtransform transform{};
   transform.op = OperationFor(orientation);
   transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
   unsigned char* turned = nullptr;
   unsigned long turnedSize = 0;
-  const int status = turbo->transform(handle, jpeg.data(), jpeg.size(), 1, &turned, &turnedSize,
-                                      &transform, TJFLAG_STOPONWARNING);
+  const int status = turbo->tjTransform(handle, jpeg.data(), jpeg.size(), 1, &turned, &turnedSize,
+                                        &transform, TJFLAG_STOPONWARNING);
   std::optional<Bytes> result;
   try {
     if (status == 0 && turned != nullptr) result.emplace(turned, turned + turnedSize);
   } catch (const std::bad_alloc&) {
     result.reset();
   }
-  turbo->free(turned);
-  turbo->destroy(handle);
+  turbo->tjFree(turned);
+  turbo->tjDestroy(handle);
   return result;
 }
 

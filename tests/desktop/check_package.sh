@@ -34,9 +34,9 @@ lintian --fail-on error,warning --tag-display-limit 0 "$package" >"$scratch/lint
 $(cat "$scratch/lintian.txt")"
 
 depends=$(dpkg-deb --field "$package" Depends)
-# libtiff and giflib, which the program opens only when a file needs them, and Exiv2,
-# which the photo information module it carries links, as well.
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n libtiff6 libgif7 libexiv2-27; do
+# libtiff, giflib and TurboJPEG, which the program opens only when a file needs them, and
+# Exiv2, which the photo information module it carries links, as well.
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n libtiff6 libgif7 libturbojpeg0 libexiv2-27; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done
@@ -117,7 +117,7 @@ grep -q '^libjpeg\.so\.' <<<"$needed_libraries" ||
   fail "the worker does not load the system's libjpeg: $needed_libraries"
 for soname in $needed_libraries; do
   case $soname in
-  libtiff.* | libgif.* | libheif.* | libwebp.*)
+  libtiff.* | libgif.* | libheif.* | libwebp.* | libturbojpeg.*)
     fail "the worker loads $soname at start, which only some files need" ;;
   esac
   # "libjpeg.so.62 => /lib/.../libjpeg.so.62 (...)", or the loader by its path.

@@ -2,6 +2,7 @@
 // rows, and the search's answer fits, with the next quality up not fitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,18 @@ Raster NoisyPicture(int width, int height, int channels) {
     }
   }
   return raster;
+}
+
+// The first three channels of each pixel: what the rows of a four-channel picture give
+// the encoder.
+Raster WithoutFourthChannel(const Raster& raster) {
+  Raster rgb = raster;
+  rgb.channels = 3;
+  rgb.pixels.resize(static_cast<std::size_t>(raster.width) * raster.height * 3);
+  for (std::size_t i = 0; i < rgb.pixels.size() / 3; ++i) {
+    std::copy_n(raster.pixels.data() + i * 4, 3, rgb.pixels.data() + i * 3);
+  }
+  return rgb;
 }
 
 class RasterRows final : public bj::imaging::JpegRowSource {
@@ -86,14 +99,15 @@ class PlanesEncoding : public testing::TestWithParam<PlanesCase> {};
 
 // Sizes off the 16-pixel blocks in either direction, odd sizes whose last chroma
 // sample has one source column or row, an even height whose chroma rows end inside a
-// block, one pixel, grey.
+// block, one pixel, grey, four channels whose fourth is ignored.
 TEST_P(PlanesEncoding, WritesByteForByteWhatTheRowsWrite) {
   const PlanesCase& c = GetParam();
   const Raster raster = NoisyPicture(c.width, c.height, c.channels);
   const auto planes = JpegPlanes::FromRaster(raster);
   ASSERT_TRUE(planes);
   EXPECT_EQ(planes->grey, c.channels == 1);
-  EXPECT_EQ(FromPlanes(*planes, c.quality), FromRows(raster, c.quality));
+  EXPECT_EQ(FromPlanes(*planes, c.quality),
+            FromRows(c.channels == 4 ? WithoutFourthChannel(raster) : raster, c.quality));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlanesCase{"colour_640x481_q30", 640, 481, 3, 30},
                     PlanesCase{"colour_33x800", 33, 800, 3, 90},
                     PlanesCase{"colour_200x150_even_rows_past_a_block", 200, 150, 3, 85},
+                    PlanesCase{"rgbx_35x39", 35, 39, 4, 75},
+                    PlanesCase{"rgbx_640x481_q30", 640, 481, 4, 30},
                     PlanesCase{"grey_35x39", 35, 39, 1, 75},
                     PlanesCase{"grey_257x129_q10", 257, 129, 1, 10}),
     [](const auto& param) { return std::string(param.param.name); });
