@@ -24,8 +24,9 @@ struct StatusCase {
 
 void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
-Text WorkerMessage(std::int32_t code, std::int64_t size = 3 * 1024) {
-  const Text line = worker::FormatResultLine(1, code, size);
+Text WorkerMessage(std::int32_t code, std::int64_t size = 3 * 1024,
+                   const std::optional<worker::SizeChoice>& choice = std::nullopt) {
+  const Text line = worker::FormatResultLine(1, code, size, choice);
   return line.substr(line.find('\t') + 1);
 }
 
@@ -72,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Unreadable", WorkerMessage(-11), u8"Failed: cannot read the file",
                    "unreadable"},
         StatusCase{"TooLarge", WorkerMessage(-12), u8"Failed: picture too large", "too-large"},
+        StatusCase{"OverSizeLimit", WorkerMessage(-13),
+                   u8"Failed: cannot compress within the size limit", "over-size-limit"},
+        StatusCase{"LimitChoseQuality", WorkerMessage(1, 3 * 1024, worker::SizeChoice{47, 0, 0}),
+                   u8"    Done! 3 KB (quality 47)", ""},
+        StatusCase{"LimitScaledDown",
+                   WorkerMessage(1, 3 * 1024, worker::SizeChoice{30, 1600, 1200}),
+                   u8"    Done! 3 KB (quality 30, scaled down to 1600×1200)", ""},
         StatusCase{"EngineSaveFolder", Text(engine::kStatusCannotWriteSaveFolder),
                    u8"Failed: cannot write to the save folder", "unwritable"},
         StatusCase{"EngineNotNeeded", Text(engine::kStatusNotNeeded), u8"  Not needed", ""},

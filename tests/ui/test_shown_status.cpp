@@ -23,8 +23,9 @@ struct StatusCase {
 
 void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
-Text WorkerMessage(std::int32_t code) {
-  const Text line = worker::FormatResultLine(7, code, 5 * 1024 + 10);
+Text WorkerMessage(std::int32_t code,
+                   const std::optional<worker::SizeChoice>& choice = std::nullopt) {
+  const Text line = worker::FormatResultLine(7, code, 5 * 1024 + 10, choice);
   return line.substr(line.find('\t') + 1);
 }
 
@@ -64,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Damaged", WorkerMessage(-10), u8"Failed: file is damaged"},
         StatusCase{"Unreadable", WorkerMessage(-11), u8"Failed: cannot read the file"},
         StatusCase{"TooLarge", WorkerMessage(-12), u8"Failed: picture too large"},
+        StatusCase{"OverSizeLimit", WorkerMessage(-13),
+                   u8"Failed: cannot compress within the size limit"},
+        StatusCase{"LimitChoseQuality", WorkerMessage(1, worker::SizeChoice{47, 0, 0}),
+                   u8"    Done! 5 KB (quality 47)"},
+        StatusCase{"LimitScaledDown", WorkerMessage(1, worker::SizeChoice{30, 1600, 1200}),
+                   u8"    Done! 5 KB (quality 30, scaled down to 1600×1200)"},
         StatusCase{"NotNeeded", Text(engine::kStatusNotNeeded), u8"  Not needed"},
         StatusCase{"NoResult", Text(engine::kStatusUnknownFailure), u8"Failed: unknown reason"},
         // Not a status: shown as it is, never looked up.
