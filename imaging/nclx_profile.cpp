@@ -1,9 +1,6 @@
 #include "imaging/nclx_profile.h"
 
-#include <lcms2.h>
-
-#include <memory>
-#include <new>
+#include "imaging/rgb_profile.h"
 
 namespace bj::imaging {
 
@@ -13,32 +10,23 @@ constexpr int kPrimariesBt709 = 1;
 constexpr int kUnspecified = 2;
 constexpr int kTransferSrgb = 13;
 
-struct ProfileCloser {
-  void operator()(void* profile) const { cmsCloseProfile(profile); }
-};
-struct CurveFreer {
-  void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
-};
-
 // Little CMS's parametric curve 4: Y = (aX + b)^g from X = d on, Y = cX below.
-std::unique_ptr<cmsToneCurve, CurveFreer> CurveOf(int transfer) {
+ToneCurve CurveOf(int transfer) {
   switch (transfer) {
     case 1:
     case 6:
     case 14:
     case 15: {  // BT.709's camera curve, undone
       const cmsFloat64Number bt709[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
-      return std::unique_ptr<cmsToneCurve, CurveFreer>(
-          cmsBuildParametricToneCurve(nullptr, 4, bt709));
+      return ToneCurve(cmsBuildParametricToneCurve(nullptr, 4, bt709));
     }
     case 4:
     case 5:
     case 8:
-      return std::unique_ptr<cmsToneCurve, CurveFreer>(
-          cmsBuildGamma(nullptr, transfer == 4 ? 2.2 : transfer == 5 ? 2.8 : 1.0));
+      return ToneCurve(cmsBuildGamma(nullptr, transfer == 4 ? 2.2 : transfer == 5 ? 2.8 : 1.0));
     default: {
       const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-      return std::unique_ptr<cmsToneCurve, CurveFreer>(cmsBuildParametricToneCurve(nullptr, 4, srgb));
+      return ToneCurve(cmsBuildParametricToneCurve(nullptr, 4, srgb));
     }
   }
 }
@@ -54,26 +42,11 @@ Bytes NclxProfile(const NclxColours& colours) {
   if (colours.redY <= 0 || colours.greenY <= 0 || colours.blueY <= 0 || colours.whiteY <= 0) {
     return {};
   }
-  const auto curve = CurveOf(colours.transfer);
-  if (!curve) return {};
   const cmsCIExyY white = {colours.whiteX, colours.whiteY, 1.0};
   const cmsCIExyYTRIPLE primaries = {{colours.redX, colours.redY, 1.0},
                                      {colours.greenX, colours.greenY, 1.0},
                                      {colours.blueX, colours.blueY, 1.0}};
-  cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
-  const std::unique_ptr<void, ProfileCloser> profile(
-      cmsCreateRGBProfile(&white, &primaries, curves));
-  if (!profile) return {};
-  cmsUInt32Number size = 0;
-  if (!cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0) return {};
-  try {
-    Bytes bytes(size);
-    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) return {};
-    bytes.resize(size);
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
+  return RgbProfile(white, primaries, CurveOf(colours.transfer));
 }
 
 }  // namespace bj::imaging
