@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 #include "worker/job_protocol.h"

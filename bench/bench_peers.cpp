@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
-#include "imaging/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "worker/job_protocol.h"

@@ -16,7 +16,7 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"

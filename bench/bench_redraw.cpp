@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
-#include "imaging/jpeg_reader.h"
-#include "imaging/picture.h"
-#include "imaging/redraw.h"
-#include "imaging/surface.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/draw/surface.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "platform/file.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
-#include "imaging/convert.h"
-#include "imaging/size_limit.h"
+#include "imaging/convert/convert.h"
+#include "imaging/convert/size_limit.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "worker/job_protocol.h"

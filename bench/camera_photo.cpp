@@ -4,9 +4,9 @@
 #include <memory>
 #include <random>
 
-#include "imaging/jpeg_reader.h"
-#include "imaging/picture.h"
-#include "imaging/surface.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/surface.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 

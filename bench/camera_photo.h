@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "imaging/raster.h"
+#include "imaging/core/raster.h"
 #include "platform/text.h"
 
 namespace bench {

@@ -169,3 +169,23 @@ function(batchjpeg_install_gzipped file destination)
   add_custom_target(${target} ALL DEPENDS ${file}.gz)
   install(FILES ${file}.gz DESTINATION ${destination})
 endfunction()
+
+# batchjpeg_arrow_probes(<probe> <library> <expected> ...): each probe is the source
+# arrows/<probe>.cpp of the calling test folder, compiled as a source of batchjpeg::<library>
+# would be, on demand, by a test that passes when the build prints <expected>: the line
+# a build prints on success, or the missing header of an include against the layers.
+function(batchjpeg_arrow_probes)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(probes ${ARGN})
+  while(probes)
+    list(POP_FRONT probes probe library expected)
+    set(target ${folder}_arrow_${probe})
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL arrows/${probe}.cpp)
+    target_link_libraries(${target} PRIVATE batchjpeg::${library})
+    add_test(NAME ${target}
+      COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target ${target})
+    # Each builds in the build tree, as the package tests do: never two at once.
+    set_tests_properties(${target} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}"
+      RESOURCE_LOCK batchjpeg_build_tree)
+  endwhile()
+endfunction()

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 
 namespace bj::worker {
 

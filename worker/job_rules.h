@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "imaging/convert.h"
-#include "imaging/redraw.h"
-#include "imaging/surface.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/draw/surface.h"
 #include "platform/text.h"
 
 namespace bj::worker {

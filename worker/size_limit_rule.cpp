@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "imaging/conversion_picture.h"
-#include "imaging/size_limit.h"
+#include "imaging/convert/size_limit.h"
+#include "imaging/convert/target_file.h"
 #include "platform/file.h"
 #include "worker/job_rules.h"
 

@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
-#include "imaging/convert.h"
-#include "imaging/surface.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/surface.h"
 #include "platform/text.h"
 #include "worker/result_lines.h"
 

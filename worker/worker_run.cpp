@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "imaging/convert.h"
-#include "imaging/picture.h"
-#include "imaging/redraw.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/redraw.h"
 #include "platform/file.h"
 #include "platform/file_times.h"
 #include "platform/result_box_sender.h"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/size_filter.h"
-#include "imaging/byte_source.h"
-#include "imaging/convert.h"
-#include "imaging/picture_loader.h"
-#include "imaging/redraw.h"
+#include "imaging/convert/convert.h"
+#include "imaging/core/byte_source.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/formats/picture_readers.h"
 #include "main/preview/caption.h"
 #include "main/preview/preview_sizes.h"
 #include "main/preview/sample_photo.h"

@@ -12,8 +12,8 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
-#include "imaging/redraw.h"
-#include "imaging/surface.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/draw/surface.h"
 #include "main/ui/toolkit.h"
 #include "platform/text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/picture.h"
+#include "imaging/draw/picture.h"
 #include "main/ui/main_window_names.h"
 #include "main/ui/window_text.h"
 #include "platform/file.h"

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "imaging/surface.h"
+#include "imaging/draw/surface.h"
 #include "main/ui/control.h"
 #include "main/ui/control_layout.h"
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "imaging/surface.h"
+#include "imaging/draw/surface.h"
 
 namespace bj::ui {
 

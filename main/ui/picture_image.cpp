@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "imaging/picture.h"
+#include "imaging/draw/picture.h"
 
 namespace bj::ui {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/imaging/test_folder.h"

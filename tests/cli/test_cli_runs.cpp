@@ -15,8 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/jpeg_reader.h"
-#include "imaging/photo_segments.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/metadata/photo_segments.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
 #include "tests/cli/cli_folder.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "imaging/convert.h"
+#include "imaging/convert/convert.h"
 #include "platform/file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

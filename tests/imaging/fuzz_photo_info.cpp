@@ -7,10 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "imaging/colour_transform.h"
-#include "imaging/exif_segment.h"
-#include "imaging/jpeg_error.h"
-#include "imaging/photo_segments.h"
+#include "imaging/colour/colour_transform.h"
+#include "imaging/jpeg/jpeg_error.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/metadata/exif_segment.h"
+#include "imaging/metadata/photo_segments.h"
 
 using namespace bj::imaging;
 

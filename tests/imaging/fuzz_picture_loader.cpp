@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <span>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/byte_source.h"
-#include "imaging/gif_reader.h"
-#include "imaging/icon_reader.h"
-#include "imaging/jpeg_reader.h"
-#include "imaging/pcx_reader.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
-#include "imaging/png_reader.h"
-#include "imaging/surface.h"
+#include "imaging/core/byte_source.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/surface.h"
+#include "imaging/formats/bmp_reader.h"
+#include "imaging/formats/gif_reader.h"
+#include "imaging/formats/icon_reader.h"
+#include "imaging/formats/pcx_reader.h"
+#include "imaging/formats/picture_readers.h"
+#include "imaging/formats/png_reader.h"
+#include "imaging/jpeg/jpeg_reader.h"
 
 using namespace bj::imaging;
 
@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteSource source(bytes);
   const PictureProbe probe = ProbePicture(source);
   const auto decoded = DecodePicture(bytes);
-  const bool jpeg = RecognisePicture(bytes) == PictureFormat::Jpeg;
+  const PictureReader* reader = FindPictureReader(bytes);
+  const bool jpeg = reader != nullptr && reader->format == PictureFormat::kJpeg;
+  // Only a size read from the header alone may stand for a picture that does not decode.
   if (decoded && !probe.size) std::abort();
-  if (!decoded && probe.size && !jpeg) std::abort();
+  if (!decoded && probe.size && !reader->sizeFromHeader) std::abort();
   if (decoded && (decoded->width != probe.size->width || decoded->height != probe.size->height))
     std::abort();
   if (jpeg) {

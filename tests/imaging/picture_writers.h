@@ -582,6 +582,19 @@ inline Bytes MakeGif(const Indexed& picture, int transparentIndex = -1, int scre
   return out;
 }
 
+// A bitmap array ("BA"): its 14-byte header, then the first element, a whole BMP file
+// of 40-byte info header and no palette, whose pixel offset counts from the array's
+// start.
+inline Bytes MakeBitmapArray(const Bytes& bitmap) {
+  Bytes array{'B', 'A'};
+  Put32(array, static_cast<std::uint32_t>(14 + bitmap.size()));
+  Put32(array, 0);  // no next element
+  Put32(array, 0);
+  array.insert(array.end(), bitmap.begin(), bitmap.end());
+  Set32(array, 14 + 10, static_cast<std::uint32_t>(14 + 14 + 40));
+  return array;
+}
+
 // ---- icon and cursor ----
 
 // A bitmap image of an icon: 24 or 32 bits, with its AND mask (transparent where

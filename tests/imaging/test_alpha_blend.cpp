@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "imaging/alpha_blend.h"
-#include "imaging/png_reader.h"
+#include "imaging/core/alpha_blend.h"
+#include "imaging/formats/png_reader.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

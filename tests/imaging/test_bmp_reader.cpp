@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "imaging/bmp_reader.h"
+#include "imaging/formats/bmp_reader.h"
 #include "platform/text.h"
 #include "tests/imaging/picture_writers.h"
 
@@ -67,14 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpReader, BitmapArrayGivesItsFirstBitmap) {
   const Indexed picture = Pattern(9, 5, 8);
   const Bytes bitmap = MakeBmp(picture, {24, 0});
-  Bytes array{'B', 'A'};
-  picture_writers::Put32(array, static_cast<std::uint32_t>(14 + bitmap.size()));
-  picture_writers::Put32(array, 0);  // no next element
-  picture_writers::Put32(array, 0);
-  array.insert(array.end(), bitmap.begin(), bitmap.end());
-  // The element's pixel offset counts from the start of the whole file.
-  picture_writers::Set32(array, 14 + 10, static_cast<std::uint32_t>(14 + 14 + 40));
-  const auto raster = DecodeBmp(array);
+  const auto raster = DecodeBmp(picture_writers::MakeBitmapArray(bitmap));
   ASSERT_TRUE(raster);
   ExpectPicture(*raster, picture);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/colour_transform.h"
+#include "imaging/colour/colour_transform.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/byte_source.h"
-#include "imaging/conversion_picture.h"
-#include "imaging/convert.h"
-#include "imaging/surface.h"
+#include "imaging/convert/conversion_picture.h"
+#include "imaging/convert/convert.h"
+#include "imaging/core/byte_source.h"
+#include "imaging/draw/surface.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 
@@ -381,10 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PcxCutInHeader",
                     [] { return Cut(MakePcx(Quadrants(kWidth, kHeight), "rgb24"), 60); }},
         FailureCase{"BmpWithoutPixels",
-                    [] { return Cut(MakeBmp(Quadrants(kWidth, kHeight), {24}), 54); }},
-        FailureCase{"PcxOneBitPerPixel",
-                    [] { return MakePcx(Pattern(kWidth, kHeight, 2), "mono"); }},
-        FailureCase{"PcxOnePixelWide", [] { return MakePcx(Quadrants(1, kHeight), "rgb24"); }}),
+                    [] { return Cut(MakeBmp(Quadrants(kWidth, kHeight), {24}), 54); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Pictures claiming more pixels than the program holds -----------------------------

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/convert.h"
-#include "imaging/photo_segments.h"
+#include "imaging/convert/convert.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/metadata/photo_segments.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/platform/scratch_folder.h"

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "imaging/embedded_profile.h"
+#include "imaging/formats/png_colour.h"
+#include "imaging/formats/tiff_tags.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

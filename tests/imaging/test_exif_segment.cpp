@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "imaging/exif_segment.h"
+#include "imaging/metadata/exif_segment.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

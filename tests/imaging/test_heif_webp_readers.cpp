@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "imaging/alpha_blend.h"
-#include "imaging/byte_source.h"
-#include "imaging/convert.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
+#include "imaging/convert/convert.h"
+#include "imaging/core/alpha_blend.h"
+#include "imaging/core/byte_source.h"
+#include "imaging/draw/picture.h"
+#include "imaging/formats/picture_readers.h"
 #include "platform/file.h"
 #include "tests/imaging/heif_webp_writers.h"
 

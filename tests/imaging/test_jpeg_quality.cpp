@@ -2,9 +2,9 @@
 // libjpeg itself wrote, whatever its colour tables.
 #include <gtest/gtest.h>
 
-#include "imaging/byte_source.h"
-#include "imaging/jpeg_quality.h"
-#include "imaging/jpeg_row_reader.h"
+#include "imaging/core/byte_source.h"
+#include "imaging/jpeg/jpeg_quality.h"
+#include "imaging/jpeg/jpeg_row_reader.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

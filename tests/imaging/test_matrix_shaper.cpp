@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/colour_transform.h"
-#include "imaging/matrix_shaper.h"
+#include "imaging/colour/colour_transform.h"
+#include "imaging/colour/matrix_shaper.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

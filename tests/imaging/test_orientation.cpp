@@ -8,8 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "imaging/orientation.h"
-#include "imaging/tiff_reader.h"
+#include "imaging/core/orientation.h"
+#include "imaging/formats/tiff_reader.h"
+#include "imaging/formats/tiff_tags.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/convert.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/picture.h"
+#include "imaging/formats/picture_readers.h"
 #include "platform/file.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/platform/scratch_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "imaging/photo_info_editor.h"
+#include "imaging/metadata/photo_info_editor.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

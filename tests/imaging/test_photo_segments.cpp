@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_info_editor.h"
-#include "imaging/photo_segments.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/metadata/photo_info_editor.h"
+#include "imaging/metadata/photo_segments.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace bj::imaging {

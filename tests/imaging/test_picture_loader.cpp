@@ -4,9 +4,9 @@
 #include <functional>
 #include <thread>
 
-#include "imaging/jpeg_reader.h"
-#include "imaging/picture.h"
-#include "imaging/picture_loader.h"
+#include "imaging/draw/picture.h"
+#include "imaging/formats/picture_readers.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/imaging/test_folder.h"
 
@@ -96,6 +96,11 @@ std::vector<FormatCase> FormatCases() {
        [=] {
          return fx::MakeBmp(eight, {8, 0});
        },
+       eight,
+       {}},
+      {"bitmapArray",
+       "array.png",
+       [=] { return fx::MakeBitmapArray(fx::MakeBmp(eight, {24, 0})); },
        eight,
        {}},
       {"pngRgb",
@@ -206,13 +211,6 @@ TEST_P(NotPictures, HaveNoSize) {
   EXPECT_EQ(LoadPicture(path.string()), nullptr);
 }
 
-Bytes BitmapArray() {
-  Bytes array{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  const Bytes bitmap = fx::MakeBmp(fx::Pattern(4, 4, 8), {24, 0});
-  array.insert(array.end(), bitmap.begin(), bitmap.end());
-  return array;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, NotPictures,
     ::testing::Values(NotPictureCase{"empty", {}},
@@ -221,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
                       NotPictureCase{"iconWithoutImages", {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
                       NotPictureCase{"gif88", {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0}},
-                      NotPictureCase{"pcxVersion6", {0x0A, 6, 1, 8, 0, 0, 0, 0, 0, 0}},
-                      // The loader takes "BM" only; arrays are for the conversion.
-                      NotPictureCase{"bitmapArray", BitmapArray()}),
+                      NotPictureCase{"pcxVersion6", {0x0A, 6, 1, 8, 0, 0, 0, 0, 0, 0}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PictureLoader, MissingFileFolderAndEmptyPathHaveNoSize) {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "imaging/convert.h"
-#include "imaging/redraw.h"
-#include "imaging/surface.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/draw/surface.h"
 #include "platform/file.h"
 #include "platform/md5.h"
 #include "tests/imaging/picture_writers.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/convert.h"
-#include "imaging/jpeg_planes.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/size_limit.h"
+#include "imaging/convert/convert.h"
+#include "imaging/convert/size_limit.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/jpeg/jpeg_planes.h"
+#include "imaging/jpeg/jpeg_writer.h"
 #include "tests/imaging/picture_writers.h"
 
 namespace {

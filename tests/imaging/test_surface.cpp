@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/redraw.h"
-#include "imaging/surface.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/draw/surface.h"
+#include "imaging/formats/bmp_reader.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/imaging/test_folder.h"
 

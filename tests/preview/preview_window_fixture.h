@@ -17,9 +17,9 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
-#include "imaging/convert.h"
-#include "imaging/picture.h"
-#include "imaging/surface.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/surface.h"
 #include "main/preview/caption_key.h"
 #include "main/preview/preview.h"
 #include "main/preview/sample_photo.h"

@@ -5,11 +5,11 @@
 #include <QSlider>
 #include <filesystem>
 
-#include "imaging/picture.h"
-#include "imaging/redraw.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/redraw.h"
 #include "main/preview/caption.h"
-#include "worker/result_lines.h"
 #include "tests/preview/preview_window_fixture.h"
+#include "worker/result_lines.h"
 #include "worker/result_lines.h"
 
 namespace bj::preview::testing {

@@ -2,7 +2,7 @@
 // in place, nothing else of the surface touched.
 #include <gtest/gtest.h>
 
-#include "imaging/surface.h"
+#include "imaging/draw/surface.h"
 #include "main/ui/caption_drawing.h"
 
 namespace bj::ui {

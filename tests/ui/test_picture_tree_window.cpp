@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "imaging/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_reader.h"
 #include "tests/ui/application_fixture.h"
 
 namespace bj::ui::testing {

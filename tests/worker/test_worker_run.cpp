@@ -13,11 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "imaging/convert.h"
-#include "imaging/jpeg_reader.h"
-#include "imaging/photo_segments.h"
-#include "imaging/picture.h"
-#include "imaging/redraw.h"
+#include "imaging/convert/convert.h"
+#include "imaging/draw/picture.h"
+#include "imaging/draw/redraw.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/metadata/photo_segments.h"
 #include "platform/result_lock.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/worker/worker_harness.h"

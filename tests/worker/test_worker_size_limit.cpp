@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "imaging/jpeg_reader.h"
-#include "imaging/photo_segments.h"
+#include "imaging/jpeg/jpeg_markers.h"
+#include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/metadata/photo_segments.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/worker/worker_harness.h"
 #include "worker/result_lines.h"

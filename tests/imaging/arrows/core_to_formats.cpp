@@ -1,0 +1,3 @@
+// Must not compile: the core of rasters and orientation knows no picture format.
+#include "imaging/core/raster.h"
+#include "imaging/formats/picture_readers.h"
