@@ -23,6 +23,7 @@
 
 #include "bench/camera_photo.h"
 #include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_scale.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "worker/job_protocol.h"

@@ -1,5 +1,5 @@
-// The picture loader: BMP, JPEG, PNG, icon, cursor, GIF and PCX, recognised by
-// content. Pictures are drawn on a Surface; see surface.h.
+// The picture loader: every format of the reader table (formats/picture_readers.h),
+// recognised by content. Pictures are drawn on a Surface; see surface.h.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "imaging/core/byte_source.h"
 #include "imaging/formats/picture_readers.h"
-#include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_scale.h"
 #include "platform/file.h"
 #include "platform/input_file.h"
 

@@ -31,9 +31,4 @@ std::optional<Raster> DecodeJpeg(std::span<const std::uint8_t> bytes, int minWid
 std::optional<PictureSize> ReadJpegSize(ByteSource& source);
 std::optional<PictureSize> ReadJpegSize(std::span<const std::uint8_t> bytes);
 
-// The scale (numerator over 8) that DecodeJpeg uses for a picture of that size; 8
-// when neither minimum is above 0. Exchanging both sides of the picture and of the
-// minimum gives the same scale, so it may be asked with the upright or the stored sides.
-int JpegScaleNumerator(int width, int height, int minWidth, int minHeight);
-
 }  // namespace bj::imaging

@@ -7,7 +7,7 @@
 #include "imaging/core/raster.h"
 #include "imaging/jpeg/jpeg_markers.h"
 #include "imaging/jpeg/jpeg_quality.h"
-#include "imaging/jpeg/jpeg_reader.h"
+#include "imaging/jpeg/jpeg_scale.h"
 #include "imaging/metadata/exif_segment.h"
 
 namespace bj::imaging {

@@ -210,7 +210,6 @@ struct LookCase {
   std::function<Bytes()> make;
   std::vector<std::uint8_t> left;  // what the middle of each half shows, in sRGB
   std::vector<std::uint8_t> right;
-  bool loaderReads;  // the picture loader reads no TIFF
 };
 
 class Looks : public ::testing::TestWithParam<LookCase> {};
@@ -227,7 +226,6 @@ TEST_P(Looks, InTheConversionAndTheLoaderAlike) {
   const auto out = picture_writers::DecodeRgb(jpeg);
   ASSERT_EQ(out.width, 2 * kHalf);
   ExpectHalves([&](int x, int y) { return picture_writers::PixelAt(out, x, y); }, GetParam());
-  if (!GetParam().loaderReads) return;
   const PictureHandle loaded = LoadPictureFromBytes(source);
   ASSERT_NE(loaded, nullptr);
   ASSERT_LE(loaded->raster->channels, 3);
@@ -256,14 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                    return HalvesJpeg(kAdobeGreen, kAdobeMutedGreen,
                                      picture_writers::AdobeRgbProfile());
                  },
-                 kAdobeGreen, kSrgbMutedGreen, true},
+                 kAdobeGreen, kSrgbMutedGreen},
         // A camera in its Adobe RGB mode says so in its Exif alone: converted the same.
         LookCase{"AdobeRgbJpegByCameraExif",
                  [] {
                    return PhotoJpeg(Halves(kAdobeGreen, kAdobeMutedGreen), 2 * kHalf, kHalf, 3,
                                     {{JPEG_APP0 + 1, picture_writers::MakeAdobeRgbExif()}});
                  },
-                 kAdobeGreen, kSrgbMutedGreen, true},
+                 kAdobeGreen, kSrgbMutedGreen},
         // A profile says what the numbers mean, whatever the Exif says.
         LookCase{"SrgbProfileOverCameraExif",
                  [] {
@@ -271,77 +269,69 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{JPEG_APP0 + 1, picture_writers::MakeAdobeRgbExif()}},
                                     picture_writers::SrgbProfile());
                  },
-                 kAdobeGreen, kAdobeMutedGreen, true},
+                 kAdobeGreen, kAdobeMutedGreen},
         LookCase{"AdobeRgbJpegProfileInThreeChunks",
                  [] { return HalvesJpeg(kAdobeGreen, kAdobeMutedGreen, LargeAdobeRgbProfile()); },
-                 kAdobeGreen, kSrgbMutedGreen, true},
+                 kAdobeGreen, kSrgbMutedGreen},
         LookCase{"AdobeRgbPng",
                  [] {
                    return HalvesPng(kAdobeGreen, kAdobeMutedGreen,
                                     picture_writers::AdobeRgbProfile());
                  },
-                 kAdobeGreen, kSrgbMutedGreen, true},
+                 kAdobeGreen, kSrgbMutedGreen},
         LookCase{"AdobeRgbTiff",
                  [] {
                    return HalvesTiff(kAdobeGreen, kAdobeMutedGreen,
                                      picture_writers::AdobeRgbProfile());
                  },
-                 kAdobeGreen, kSrgbMutedGreen, false},
+                 kAdobeGreen, kSrgbMutedGreen},
         // Grey stored linearly: half the light (128) is sRGB's 188, and stays grey.
         LookCase{"LinearGreyJpeg",
                  [] { return HalvesJpeg({0}, {128}, picture_writers::LinearGreyProfile()); },
                  {0, 0, 0},
-                 {188, 188, 188},
-                 true},
+                 {188, 188, 188}},
         LookCase{"LinearGreyPng",
                  [] { return HalvesPng({0}, {128}, picture_writers::LinearGreyProfile()); },
                  {0, 0, 0},
-                 {188, 188, 188},
-                 true},
+                 {188, 188, 188}},
         // A profile Little CMS refuses leaves the numbers as they are.
         LookCase{"RefusedProfileJpeg",
                  [] { return HalvesJpeg(kAdobeGreen, kAdobeMutedGreen, Bytes(600, 0x41)); },
-                 kAdobeGreen, kAdobeMutedGreen, true},
+                 kAdobeGreen, kAdobeMutedGreen},
         // Transparency over white paper: none, half and full coverage.
         LookCase{"RgbaPng",
                  [] {
                    return HalvesPng({200, 20, 40, 0}, {200, 20, 40, 128});
                  },
                  {255, 255, 255},
-                 {227, 137, 147},
-                 true},
+                 {227, 137, 147}},
         LookCase{"OpaqueRgbaPng",
                  [] {
                    return HalvesPng({200, 20, 40, 255}, {0, 0, 0, 255});
                  },
                  {200, 20, 40},
-                 {0, 0, 0},
-                 true},
+                 {0, 0, 0}},
         LookCase{"GreyAlphaPng",
                  [] {
                    return HalvesPng({0, 0}, {0, 128});
                  },
                  {255, 255, 255},
-                 {127, 127, 127},
-                 true},
+                 {127, 127, 127}},
         // CMYK without a profile: the plain arithmetic of inks over white paper.
         LookCase{"AdobeCmykJpeg",
                  [] { return HalvesJpeg(kAdobeRedInks, kAdobeGreyInks); },
                  {255, 0, 0},
-                 {127, 127, 127},
-                 true},
+                 {127, 127, 127}},
         LookCase{"AdobeYcckJpeg",
                  [] { return HalvesJpeg(kAdobeRedInks, kAdobeGreyInks, {}, StoreAsYcck); },
                  {255, 0, 0},
-                 {127, 127, 127},
-                 true},
+                 {127, 127, 127}},
         LookCase{"CmykJpegWithoutAdobeMarker",
                  [] {
                    return HalvesJpeg({0, 255, 255, 0}, {0, 0, 0, 128}, {}, WithoutAdobeMarker);
                  },
                  {255, 0, 0},
-                 {127, 127, 127},
-                 true},
+                 {127, 127, 127}},
         // Through its profile, whose inks print red and blue exchanged: the plain way
         // would give red.
         LookCase{"AdobeCmykJpegWithProfile",
@@ -350,8 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      picture_writers::SwappedInksCmykProfile());
                  },
                  {0, 0, 255},
-                 {127, 127, 127},
-                 true}),
+                 {127, 127, 127}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
