@@ -761,8 +761,8 @@ inline bool WriteTiff(const std::string& path, const std::vector<Bytes>& rows, i
   return ok;
 }
 
-// The quadrants as an RGB TIFF with LZW compression in strips of 8 rows.
-inline bool WriteTiff(const std::string& path, int width, int height) {
+// The quadrants as the RGB rows WriteTiff takes.
+inline std::vector<Bytes> QuadrantRows(int width, int height) {
   const Bytes pixels = MakePixels(width, height, 3);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   std::vector<Bytes> rows;
@@ -770,7 +770,12 @@ inline bool WriteTiff(const std::string& path, int width, int height) {
     const auto start = pixels.begin() + static_cast<long>(static_cast<std::size_t>(y) * rowBytes);
     rows.emplace_back(start, start + static_cast<long>(rowBytes));
   }
-  return WriteTiff(path, rows, 0, {}, 3, COMPRESSION_LZW, 8);
+  return rows;
+}
+
+// The quadrants as an RGB TIFF with LZW compression in strips of 8 rows.
+inline bool WriteTiff(const std::string& path, int width, int height) {
+  return WriteTiff(path, QuadrantRows(width, height), 0, {}, 3, COMPRESSION_LZW, 8);
 }
 
 // ---- Exif ----
@@ -794,6 +799,19 @@ inline void AddText(ExifData* exif, ExifMem* memory, ExifIfd ifd, ExifTag tag,
   std::memcpy(entry->data, text.c_str(), entry->size);
   exif_content_add_entry(exif->ifd[ifd], entry);
   exif_entry_unref(entry);
+}
+
+// The segment (from "Exif\0\0" on) libexif saves of `exif`, which it then releases with
+// its memory.
+inline Bytes SaveExif(ExifData* exif, ExifMem* memory) {
+  unsigned char* saved = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &saved, &size);
+  Bytes segment(saved, saved + size);
+  exif_mem_free(memory, saved);
+  exif_data_unref(exif);
+  exif_mem_unref(memory);
+  return segment;
 }
 
 constexpr const char* kCameraMake = "Test Camera Works";
@@ -820,14 +838,7 @@ inline Bytes MakeExif(int orientation, std::size_t thumbnailBytes = 0,
     exif->data[0] = 0xFF;
     exif->data[1] = 0xD8;
   }
-  unsigned char* saved = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &saved, &size);
-  Bytes segment(saved, saved + size);
-  exif_mem_free(memory, saved);
-  exif_data_unref(exif);
-  exif_mem_unref(memory);
-  return segment;
+  return SaveExif(exif, memory);
 }
 
 // An Exif segment as a camera in its Adobe RGB mode writes it, without a profile:
@@ -841,14 +852,7 @@ inline Bytes MakeAdobeRgbExif() {
   ExifEntry* space = AddEntry(exif, memory, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
   exif_set_short(space->data, EXIF_BYTE_ORDER_INTEL, 0xFFFF);
   AddText(exif, memory, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX, "R03");
-  unsigned char* saved = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &saved, &size);
-  Bytes segment(saved, saved + size);
-  exif_mem_free(memory, saved);
-  exif_data_unref(exif);
-  exif_mem_unref(memory);
-  return segment;
+  return SaveExif(exif, memory);
 }
 
 // What libexif reads back from a segment: orientation (0: none), thumbnail size, make.
@@ -1019,14 +1023,7 @@ inline Bytes MakeCameraExif() {
   exif->data = static_cast<unsigned char*>(exif_mem_alloc(memory, exif->size));
   exif->data[0] = 0xFF;
   exif->data[1] = 0xD8;
-  unsigned char* saved = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &saved, &size);
-  Bytes segment(saved, saved + size);
-  exif_mem_free(memory, saved);
-  exif_data_unref(exif);
-  exif_mem_unref(memory);
-  return segment;
+  return SaveExif(exif, memory);
 }
 
 // The data as ImageMagick writes it into a "Raw profile type ..." text chunk: a line
@@ -1082,14 +1079,7 @@ inline Bytes MakePngWithPhotoInfo(int width, int height, bool rawProfiles,
 // (IIM data) in its IPTC tag.
 inline bool WriteTiffWithPhotoInfo(const std::string& path, int width, int height,
                                    const Bytes& iptc = CityIptc()) {
-  const Bytes pixels = MakePixels(width, height, 3);
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  std::vector<Bytes> rows;
-  for (int y = 0; y < height; ++y) {
-    const auto start = pixels.begin() + static_cast<long>(static_cast<std::size_t>(y) * rowBytes);
-    rows.emplace_back(start, start + static_cast<long>(rowBytes));
-  }
-  return WriteTiff(path, rows, 0, SrgbProfile(), 3, COMPRESSION_LZW, 8, [&](TIFF* tiff) {
+  const auto writeTags = [&](TIFF* tiff) {
     // The Exif and GPS directories first, so that the picture's directory, written last,
     // can point at them.
     std::uint64_t exifAt = 0;
@@ -1109,7 +1099,9 @@ inline bool WriteTiffWithPhotoInfo(const std::string& path, int width, int heigh
     TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(kCreatorXmp.size()),
                  kCreatorXmp.data());
     TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(iptc.size()), iptc.data());
-  });
+  };
+  return WriteTiff(path, QuadrantRows(width, height), 0, SrgbProfile(), 3, COMPRESSION_LZW, 8,
+                   writeTags);
 }
 
 // ---- files ----

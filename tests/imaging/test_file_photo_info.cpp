@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <exiv2/exiv2.hpp>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "imaging/convert/convert.h"
 #include "imaging/jpeg/jpeg_markers.h"
 #include "imaging/metadata/photo_info_reader.h"
+#include "tests/imaging/photo_info_readback.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/imaging/test_folder.h"
 
@@ -19,58 +21,13 @@ namespace bj::imaging {
 namespace {
 
 using namespace picture_writers;
+using namespace photo_info_readback;
 
 Bytes TiffWithPhotoInfo(const Bytes& iptc = CityIptc()) {
   const auto path = TestFolder("file_photo_info") / "photo.tif";
   if (!WriteTiffWithPhotoInfo(path.string(), 16, 12, iptc)) return {};
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Exiv2::ExifData ExifOf(const Bytes& segment) {
-  Exiv2::ExifData exif;
-  if (segment.size() > 6) {
-    Exiv2::ExifParser::decode(exif, segment.data() + 6,
-                              static_cast<std::uint32_t>(segment.size() - 6));
-  }
-  return exif;
-}
-
-std::string ValueOf(const Exiv2::ExifData& exif, const char* key) {
-  const auto found = exif.findKey(Exiv2::ExifKey(key));
-  return found == exif.end() ? "" : found->toString();
-}
-
-std::string XmpCreator(const Bytes& segment) {
-  Exiv2::XmpData xmp;
-  if (segment.size() <= kXmpSignature.size()) return "";
-  Exiv2::XmpParser::decode(xmp, std::string(segment.begin() + kXmpSignature.size(), segment.end()));
-  const auto found = xmp.findKey(Exiv2::XmpKey("Xmp.dc.creator"));
-  return found == xmp.end() ? "" : found->toString();
-}
-
-// The IPTC datasets of the segments, joined as a JPEG's reader joins them.
-Exiv2::IptcData IptcOf(const std::vector<Bytes>& segments) {
-  Bytes resources;
-  for (const Bytes& segment : segments) {
-    if (!StartsWithSignature(segment, kIptcSignature)) return {};
-    resources.insert(resources.end(), segment.begin() + kIptcSignature.size(), segment.end());
-  }
-  const Exiv2::byte* record = nullptr;
-  std::uint32_t headerSize = 0;
-  std::uint32_t size = 0;
-  Exiv2::IptcData iptc;
-  if (Exiv2::Photoshop::locateIptcIrb(resources.data(), static_cast<long>(resources.size()),
-                                      &record, &headerSize, &size) == 0) {
-    Exiv2::IptcParser::decode(iptc, record + headerSize, size);
-  }
-  return iptc;
-}
-
-std::string IptcCity(const std::vector<Bytes>& segments) {
-  const Exiv2::IptcData iptc = IptcOf(segments);
-  const auto found = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.City"));
-  return found == iptc.end() ? "" : found->toString();
 }
 
 struct FileCase {
@@ -96,17 +53,10 @@ TEST_P(FilePhotoInfo, TheCameraInformationComesAsAJpegHoldsIt) {
   EXPECT_EQ(ValueOf(exif, "Exif.Photo.DateTimeOriginal"), kTakenAt);
   EXPECT_EQ(ValueOf(exif, "Exif.GPSInfo.GPSLatitudeRef"), "N");
   EXPECT_EQ(ValueOf(exif, "Exif.GPSInfo.GPSLatitude"), "52/1 9/1 30/1");
-  for (const Exiv2::Exifdatum& datum : exif) {
-    const std::string group = datum.groupName();
-    EXPECT_TRUE(group == "Image" || group == "Photo" || group == "GPSInfo") << datum.key();
-    if (group != "Image") continue;
-    const std::string tag = datum.tagName();
-    EXPECT_TRUE(tag == "Make" || tag == "Model" || tag == "ExifTag" || tag == "GPSTag")
-        << datum.key();
-  }
-  EXPECT_EQ(XmpCreator(segments.xmp), kCreator);
+  EXPECT_EQ(TagBeyondThePhoto(exif), "");
+  EXPECT_EQ(XmpValue(segments.xmp, "Xmp.dc.creator"), kCreator);
   ASSERT_EQ(segments.iptc.size(), 1u);
-  EXPECT_EQ(IptcCity(segments.iptc), kCity);
+  EXPECT_EQ(IptcValue(segments.iptc, "Iptc.Application2.City"), kCity);
   EXPECT_TRUE(segments.icc.empty());  // the reader's own
 }
 
@@ -136,17 +86,10 @@ TEST(FilePhotoInfoIptc, LargerThanAMarkerIsSplit) {
     EXPECT_LE(segment.size(), 65533u);
   }
   EXPECT_EQ(IptcOf(segments.iptc).count(), 4);
-  EXPECT_EQ(IptcCity(segments.iptc), kCity);
+  EXPECT_EQ(IptcValue(segments.iptc, "Iptc.Application2.City"), kCity);
 }
 
-struct RefusedCase {
-  const char* name;
-  std::function<Bytes()> make;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
-
-class FilePhotoInfoRefused : public testing::TestWithParam<RefusedCase> {};
+class FilePhotoInfoRefused : public testing::TestWithParam<FileCase> {};
 
 // What Exiv2 cannot read of a file (a corrupt Exif block stops its reading of the
 // whole), or what is no PNG or TIFF, gives nothing, and never a crash.
@@ -158,26 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FilePhotoInfoRefused,
     testing::Values(
         // A TIFF header whose first directory lies far beyond the data.
-        RefusedCase{"PngWithCorruptExif",
-                    [] {
-                      const Bytes exif = {'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
-                                          42,  0,   0,   0,   0xF0, 0x7F, 1,   2};
-                      return MakePngWithPhotoInfo(16, 12, false, exif);
-                    }},
-        RefusedCase{"PngWithoutInformation", [] { return MakePng(16, 12, 3); }},
-        RefusedCase{"TruncatedTiff",
-                    [] {
-                      Bytes tiff = TiffWithPhotoInfo();
-                      tiff.resize(64);
-                      return tiff;
-                    }},
-        RefusedCase{
-            "Jpeg",
-            [] {
-              return MakeSolidJpeg(16, 12, 3, {1, 2, 3}, {{JPEG_APP0 + 1, MakeCameraExif()}});
-            }},
-        RefusedCase{"Nothing", [] { return Bytes{}; }}),
-    [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+        FileCase{"PngWithCorruptExif",
+                 [] {
+                   const Bytes exif = {'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                                       42,  0,   0,   0,   0xF0, 0x7F, 1,   2};
+                   return MakePngWithPhotoInfo(16, 12, false, exif);
+                 }},
+        FileCase{"PngWithoutInformation", [] { return MakePng(16, 12, 3); }},
+        FileCase{"TruncatedTiff",
+                 [] {
+                   Bytes tiff = TiffWithPhotoInfo();
+                   tiff.resize(64);
+                   return tiff;
+                 }},
+        FileCase{"Jpeg",
+                 [] {
+                   return MakeSolidJpeg(16, 12, 3, {1, 2, 3}, {{JPEG_APP0 + 1, MakeCameraExif()}});
+                 }},
+        FileCase{"Nothing", [] { return Bytes{}; }}),
+    [](const testing::TestParamInfo<FileCase>& param) { return param.param.name; });
 
 bool PhotoInfoModuleLoaded() {
   std::ifstream maps("/proc/self/maps");
