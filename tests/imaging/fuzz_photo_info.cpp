@@ -1,6 +1,7 @@
 // Hostile photo information: any bytes as a JPEG whose segments are kept, rewritten for
-// an output and written into one; as an Exif segment; and as an ICC profile for each kind
-// of row. Each may be refused, never crash.
+// an output and written into one; as a PNG or TIFF whose information is read and kept
+// the same way; as an Exif segment; and as an ICC profile for each kind of row. Each may
+// be refused, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "imaging/jpeg/jpeg_error.h"
 #include "imaging/jpeg/jpeg_markers.h"
 #include "imaging/metadata/exif_segment.h"
+#include "imaging/metadata/photo_info_reader.h"
 #include "imaging/metadata/photo_segments.h"
 
 using namespace bj::imaging;
@@ -79,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadExifFacts(segments.exif);
   ConvertThrough(segments.icc);
   WriteAndReadBack(SegmentsForOutput(segments, {64, 48, size % 2 == 1}));
+  WriteAndReadBack(SegmentsForOutput(ReadFilePhotoInfo(bytes), {64, 48, true}));
 
   ReadExifFacts(bytes);
   DescribeOutput(bytes, bytes, {64, 48, false});

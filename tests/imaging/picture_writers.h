@@ -335,10 +335,11 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 // 8-bit pixels of `channels` channels (1 grey, 2 grey and alpha, 3 RGB or 4 RGBA), top row
 // first, as a PNG of the given depth (8, or 16 with each sample doubled as v * 257), with
 // a gAMA chunk when `gamma` is above 0, an iCCP chunk when `icc` is given, and Adam7
-// interlacing when asked.
+// interlacing when asked; addChunks sets further chunks before the header is written.
 inline Bytes EncodePng(std::span<const std::uint8_t> pixels, int width, int height, int channels,
                        int depth = 8,
-                       double gamma = 0, const Bytes& icc = {}, bool interlaced = false) {
+                       double gamma = 0, const Bytes& icc = {}, bool interlaced = false,
+                       const std::function<void(png_structp, png_infop)>& addChunks = {}) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -354,6 +355,7 @@ inline Bytes EncodePng(std::span<const std::uint8_t> pixels, int width, int heig
     png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE, icc.data(),
                  static_cast<png_uint_32>(icc.size()));
   }
+  if (addChunks) addChunks(png, info);
   png_write_info(png, info);
   const std::size_t rowSamples = static_cast<std::size_t>(width * channels);
   const std::size_t rowBytes = rowSamples * static_cast<std::size_t>(depth / 8);
@@ -731,12 +733,14 @@ inline Bytes MakePcx(const Indexed& picture, const std::string& kind) {
 // A TIFF of 8-bit rows, grey (each byte one pixel) or RGB (channels 3), written by
 // libtiff to path with an orientation tag (0: none), optionally a profile, compressed
 // as libtiff's `compression` code says, in strips of rowsPerStrip rows (0: as many as
-// libtiff chooses).
+// libtiff chooses). beforePicture runs first, on the open file: it may write directories
+// of its own and set tags of the picture's directory after it creates that.
 inline bool WriteTiff(const std::string& path, const std::vector<Bytes>& rows, int orientation,
                       const Bytes& icc = {}, int channels = 1, int compression = COMPRESSION_NONE,
-                      int rowsPerStrip = 0) {
+                      int rowsPerStrip = 0, const std::function<void(TIFF*)>& beforePicture = {}) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) return false;
+  if (beforePicture) beforePicture(tiff);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(rows[0].size() / channels));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(rows.size()));
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
@@ -757,8 +761,8 @@ inline bool WriteTiff(const std::string& path, const std::vector<Bytes>& rows, i
   return ok;
 }
 
-// The quadrants as an RGB TIFF with LZW compression in strips of 8 rows.
-inline bool WriteTiff(const std::string& path, int width, int height) {
+// The quadrants as the RGB rows WriteTiff takes.
+inline std::vector<Bytes> QuadrantRows(int width, int height) {
   const Bytes pixels = MakePixels(width, height, 3);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   std::vector<Bytes> rows;
@@ -766,7 +770,12 @@ inline bool WriteTiff(const std::string& path, int width, int height) {
     const auto start = pixels.begin() + static_cast<long>(static_cast<std::size_t>(y) * rowBytes);
     rows.emplace_back(start, start + static_cast<long>(rowBytes));
   }
-  return WriteTiff(path, rows, 0, {}, 3, COMPRESSION_LZW, 8);
+  return rows;
+}
+
+// The quadrants as an RGB TIFF with LZW compression in strips of 8 rows.
+inline bool WriteTiff(const std::string& path, int width, int height) {
+  return WriteTiff(path, QuadrantRows(width, height), 0, {}, 3, COMPRESSION_LZW, 8);
 }
 
 // ---- Exif ----
@@ -790,6 +799,19 @@ inline void AddText(ExifData* exif, ExifMem* memory, ExifIfd ifd, ExifTag tag,
   std::memcpy(entry->data, text.c_str(), entry->size);
   exif_content_add_entry(exif->ifd[ifd], entry);
   exif_entry_unref(entry);
+}
+
+// The segment (from "Exif\0\0" on) libexif saves of `exif`, which it then releases with
+// its memory.
+inline Bytes SaveExif(ExifData* exif, ExifMem* memory) {
+  unsigned char* saved = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &saved, &size);
+  Bytes segment(saved, saved + size);
+  exif_mem_free(memory, saved);
+  exif_data_unref(exif);
+  exif_mem_unref(memory);
+  return segment;
 }
 
 constexpr const char* kCameraMake = "Test Camera Works";
@@ -816,14 +838,7 @@ inline Bytes MakeExif(int orientation, std::size_t thumbnailBytes = 0,
     exif->data[0] = 0xFF;
     exif->data[1] = 0xD8;
   }
-  unsigned char* saved = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &saved, &size);
-  Bytes segment(saved, saved + size);
-  exif_mem_free(memory, saved);
-  exif_data_unref(exif);
-  exif_mem_unref(memory);
-  return segment;
+  return SaveExif(exif, memory);
 }
 
 // An Exif segment as a camera in its Adobe RGB mode writes it, without a profile:
@@ -837,14 +852,7 @@ inline Bytes MakeAdobeRgbExif() {
   ExifEntry* space = AddEntry(exif, memory, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
   exif_set_short(space->data, EXIF_BYTE_ORDER_INTEL, 0xFFFF);
   AddText(exif, memory, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX, "R03");
-  unsigned char* saved = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &saved, &size);
-  Bytes segment(saved, saved + size);
-  exif_mem_free(memory, saved);
-  exif_data_unref(exif);
-  exif_mem_unref(memory);
-  return segment;
+  return SaveExif(exif, memory);
 }
 
 // What libexif reads back from a segment: orientation (0: none), thumbnail size, make.
@@ -959,6 +967,141 @@ inline Bytes SwappedInksCmykProfile() {
   cmsCloseProfile(srgb);
   cmsCloseProfile(lab);
   return SaveProfile(profile);
+}
+
+// ---- a photo's information in a PNG's chunks and a TIFF's tags ----
+
+// What a camera says of a photo, as the PNG and TIFF writers below store it and the
+// tests expect it back: the make (kCameraMake), model, time taken, a GPS latitude, the
+// XMP's creator and the IPTC's city.
+constexpr const char* kCameraModel = "Model 7";
+constexpr const char* kTakenAt = "2024:05:06 07:08:09";
+constexpr double kLatitude[3] = {52, 9, 30};  // 52° 9' 30" N
+constexpr const char* kCreator = "A. Photographer";
+constexpr const char* kCity = "Leiden";
+
+inline const std::string kCreatorXmp =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:creator><rdf:Seq><rdf:li>" +
+    std::string(kCreator) +
+    "</rdf:li></rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>";
+
+// IPTC IIM data of one dataset: the city (record 2, dataset 90).
+inline Bytes CityIptc() {
+  const std::string dataset =
+      std::string("\x1C\x02\x5A\x00", 4) + static_cast<char>(std::strlen(kCity)) + kCity;
+  return Bytes(dataset.begin(), dataset.end());
+}
+
+// An Exif segment (from "Exif\0\0" on) with the camera's make and model, the time taken
+// in the Exif directory, the latitude in the GPS directory and a thumbnail of 1000 bytes.
+inline Bytes MakeCameraExif() {
+  constexpr ExifByteOrder order = EXIF_BYTE_ORDER_INTEL;
+  ExifMem* memory = exif_mem_new_default();
+  ExifData* exif = exif_data_new_mem(memory);
+  exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_set_byte_order(exif, order);
+  AddText(exif, memory, EXIF_IFD_0, EXIF_TAG_MAKE, kCameraMake);
+  AddText(exif, memory, EXIF_IFD_0, EXIF_TAG_MODEL, kCameraModel);
+  AddText(exif, memory, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, kTakenAt);
+  AddText(exif, memory, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), "N");
+  ExifEntry* latitude = exif_entry_new_mem(memory);
+  latitude->tag = static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE);
+  latitude->format = EXIF_FORMAT_RATIONAL;
+  latitude->components = 3;
+  latitude->size = 3 * 8;
+  latitude->data = static_cast<unsigned char*>(exif_mem_alloc(memory, latitude->size));
+  for (int i = 0; i < 3; ++i) {
+    exif_set_rational(latitude->data + 8 * i, order,
+                      ExifRational{static_cast<ExifLong>(kLatitude[i]), 1});
+  }
+  exif_content_add_entry(exif->ifd[EXIF_IFD_GPS], latitude);
+  exif_entry_unref(latitude);
+  AddEntry(exif, memory, EXIF_IFD_1, EXIF_TAG_X_RESOLUTION);
+  exif->size = 1000;
+  exif->data = static_cast<unsigned char*>(exif_mem_alloc(memory, exif->size));
+  exif->data[0] = 0xFF;
+  exif->data[1] = 0xD8;
+  return SaveExif(exif, memory);
+}
+
+// The data as ImageMagick writes it into a "Raw profile type ..." text chunk: a line
+// with the profile's name, one with its length, then its bytes in hexadecimal.
+inline std::string RawProfile(const std::string& name, std::span<const std::uint8_t> data) {
+  std::string text = "\n" + name + "\n" + std::to_string(data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", data[i]);
+    text += (i % 36 == 0 ? "\n" : "") + std::string(hex);
+  }
+  return text + "\n";
+}
+
+// The quadrants as a PNG that carries `exif` (a segment from "Exif\0\0" on, or
+// anything else to store as it is), the creator's XMP and the city's IPTC: the Exif
+// in an eXIf chunk and the XMP in an iTXt chunk, as a camera application writes them, or
+// each in a "Raw profile type" text chunk, as ImageMagick does; the IPTC so in both.
+inline Bytes MakePngWithPhotoInfo(int width, int height, bool rawProfiles,
+                                  const Bytes& exif = MakeCameraExif()) {
+  const bool segment = exif.size() > 6 && std::memcmp(exif.data(), "Exif\0\0", 6) == 0;
+  const std::span<const std::uint8_t> tiff = std::span(exif).subspan(segment ? 6 : 0);
+  const std::string iptc = RawProfile("iptc", CityIptc());
+  const std::string exifText = RawProfile("exif", exif);
+  const Bytes xmpBytes(kCreatorXmp.begin(), kCreatorXmp.end());
+  const std::string xmpText = RawProfile("xmp", xmpBytes);
+  return EncodePng(MakePixels(width, height, 3), width, height, 3, 8, 0, {}, false,
+                   [&](png_structp png, png_infop info) {
+                     std::vector<png_text> texts;
+                     const auto text = [&texts](int compression, const char* key,
+                                                const std::string& value) {
+                       png_text& added = texts.emplace_back();
+                       added.compression = compression;
+                       added.key = const_cast<char*>(key);
+                       added.text = const_cast<char*>(value.c_str());
+                     };
+                     text(PNG_TEXT_COMPRESSION_zTXt, "Raw profile type iptc", iptc);
+                     if (rawProfiles) {
+                       text(PNG_TEXT_COMPRESSION_zTXt, "Raw profile type exif", exifText);
+                       text(PNG_TEXT_COMPRESSION_zTXt, "Raw profile type xmp", xmpText);
+                     } else {
+                       text(PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", kCreatorXmp);
+                       png_set_eXIf_1(png, info, static_cast<png_uint_32>(tiff.size()),
+                                      const_cast<png_bytep>(tiff.data()));
+                     }
+                     png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+                   });
+}
+
+// The quadrants as an RGB TIFF with the camera's information in its tags: make and model
+// in IFD0 beside the picture's own tags and an sRGB profile, the time taken in an Exif
+// directory, the latitude in a GPS directory, the XMP in its XMLPacket tag and `iptc`
+// (IIM data) in its IPTC tag.
+inline bool WriteTiffWithPhotoInfo(const std::string& path, int width, int height,
+                                   const Bytes& iptc = CityIptc()) {
+  const auto writeTags = [&](TIFF* tiff) {
+    // The Exif and GPS directories first, so that the picture's directory, written last,
+    // can point at them.
+    std::uint64_t exifAt = 0;
+    std::uint64_t gpsAt = 0;
+    TIFFCreateEXIFDirectory(tiff);
+    TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, kTakenAt);
+    TIFFWriteCustomDirectory(tiff, &exifAt);
+    TIFFCreateGPSDirectory(tiff);
+    TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N");
+    TIFFSetField(tiff, GPSTAG_LATITUDE, kLatitude);
+    TIFFWriteCustomDirectory(tiff, &gpsAt);
+    TIFFCreateDirectory(tiff);
+    TIFFSetField(tiff, TIFFTAG_MAKE, kCameraMake);
+    TIFFSetField(tiff, TIFFTAG_MODEL, kCameraModel);
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exifAt);
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, gpsAt);
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(kCreatorXmp.size()),
+                 kCreatorXmp.data());
+    TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(iptc.size()), iptc.data());
+  };
+  return WriteTiff(path, QuadrantRows(width, height), 0, SrgbProfile(), 3, COMPRESSION_LZW, 8,
+                   writeTags);
 }
 
 // ---- files ----

@@ -1,11 +1,16 @@
 // Exif and XMP rewritten with Exiv2 to describe an output: its size, upright, its colour
-// space when the pixels were converted, and no thumbnail. Exiv2 reports what it cannot
-// read as exceptions; they end here, at the module's boundary, and the block concerned
-// is dropped: an output never fails over its photo information.
+// space when the pixels were converted, and no thumbnail; and the photo information of
+// a PNG or TIFF file read with Exiv2 into the blocks a JPEG holds. Exiv2 reports what it
+// cannot read as exceptions; they end here, at the module's boundary, and the block
+// concerned is dropped: an output never fails over its photo information.
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,15 +28,24 @@ bool StartsWith(const unsigned char* data, std::size_t size, std::string_view si
          std::memcmp(data, signature.data(), signature.size()) == 0;
 }
 
-BjSegment Segment(std::string_view signature, const void* body, std::size_t bodySize) {
+// The signature and then the body, in memory the caller frees with bj_free_segment;
+// with maxSize, none when larger.
+BjSegment Joined(std::string_view signature, const void* body, std::size_t bodySize,
+                 std::size_t maxSize = SIZE_MAX) {
   const std::size_t size = signature.size() + bodySize;
-  if (bodySize == 0 || size > kMaxMarkerData) return {nullptr, 0};
+  if (bodySize == 0 || size > maxSize) return {nullptr, 0};
   auto* data = static_cast<unsigned char*>(std::malloc(size));
   if (data == nullptr) return {nullptr, 0};
   std::memcpy(data, signature.data(), signature.size());
   std::memcpy(data + signature.size(), body, bodySize);
   return {data, size};
 }
+
+BjSegment Segment(std::string_view signature, const void* body, std::size_t bodySize) {
+  return Joined(signature, body, bodySize, kMaxMarkerData);
+}
+
+BjSegment Block(const void* body, std::size_t size) { return Joined({}, body, size); }
 
 bool Has(const Exiv2::ExifData& exif, const char* key) {
   return exif.findKey(Exiv2::ExifKey(key)) != exif.end();
@@ -111,6 +125,89 @@ BjSegment Guarded(Describe describe) {
   }
 }
 
+// The tags of IFD0 that tell how a TIFF file stores its pictures, not what the photo is:
+// its layout, coding and pixel colours (the pixels come as sRGB in a JPEG of their own),
+// its further pictures, and the profile, XMP and IPTC that travel in blocks of their own.
+constexpr std::uint16_t kPictureStructureTags[] = {
+    0x00FE, 0x00FF,  // NewSubfileType, SubfileType
+    0x0100, 0x0101,  // ImageWidth, ImageLength
+    // BitsPerSample, SamplesPerPixel, Min/MaxSampleValue, ExtraSamples, SampleFormat,
+    // SMin/SMaxSampleValue
+    0x0102, 0x0115, 0x0118, 0x0119, 0x0152, 0x0153, 0x0154, 0x0155,
+    // Compression, T4/T6Options, Predictor, JPEGTables
+    0x0103, 0x0124, 0x0125, 0x013D, 0x015B,
+    // PhotometricInterpretation, Threshholding, CellWidth/Length, FillOrder
+    0x0106, 0x0107, 0x0108, 0x0109, 0x010A,
+    // StripOffsets, RowsPerStrip, StripByteCounts, PlanarConfiguration, the four tile tags
+    0x0111, 0x0116, 0x0117, 0x011C, 0x0142, 0x0143, 0x0144, 0x0145,
+    0x014A, 0x015F,  // SubIFDs, OPIProxy
+    // GrayResponseUnit/Curve, TransferFunction, WhitePoint, PrimaryChromaticities,
+    // ColorMap, HalftoneHints, TransferRange
+    0x0122, 0x0123, 0x012D, 0x013E, 0x013F, 0x0140, 0x0141, 0x0156,
+    // InkSet, InkNames, NumberOfInks, DotRange, ClipPath, X/YClipPathUnits, Indexed
+    0x014C, 0x014D, 0x014E, 0x0150, 0x0157, 0x0158, 0x0159, 0x015A,
+    // The old JPEG coding: JPEGProc to JPEGACTables
+    0x0200, 0x0201, 0x0202, 0x0203, 0x0205, 0x0206, 0x0207, 0x0208, 0x0209,
+    // YCbCrCoefficients, YCbCrSubSampling, YCbCrPositioning, ReferenceBlackWhite
+    0x0211, 0x0212, 0x0213, 0x0214,
+    // XMLPacket, IPTCNAA, ImageResources (Photoshop), InterColorProfile
+    0x02BC, 0x83BB, 0x8649, 0x8773,
+};
+
+// Whether a tag describes the photo: IFD0's tags but its picture structure, the Exif,
+// GPS and interoperability directories and the maker's note; not the thumbnail's
+// directory (IFD1) nor those of a TIFF's further pictures.
+bool DescribesThePhoto(const Exiv2::Exifdatum& datum) {
+  const std::string group = datum.groupName();
+  if (group == "Image") {
+    return std::find(std::begin(kPictureStructureTags), std::end(kPictureStructureTags),
+                     datum.tag()) == std::end(kPictureStructureTags);
+  }
+  return group == "Photo" || group == "GPSInfo" || group == "Iop" ||
+         Exiv2::ExifTags::isMakerGroup(group);
+}
+
+// The photo's tags of the file's Exif, as a TIFF structure in the file's byte order.
+BjSegment FileExif(Exiv2::Image& image) {
+  Exiv2::ExifData& exif = image.exifData();
+  for (auto datum = exif.begin(); datum != exif.end();) {
+    datum = DescribesThePhoto(*datum) ? std::next(datum) : exif.erase(datum);
+  }
+  if (exif.empty()) return {nullptr, 0};
+  const Exiv2::ByteOrder order = image.byteOrder();
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::littleEndian : order,
+                            exif);
+  return Block(blob.data(), blob.size());
+}
+
+BjSegment FileXmp(Exiv2::Image& image) {
+  if (image.xmpData().empty()) return {nullptr, 0};
+  std::string packet;
+  if (Exiv2::XmpParser::encode(packet, image.xmpData(), Exiv2::XmpParser::useCompactFormat) != 0) {
+    return {nullptr, 0};
+  }
+  return Block(packet.data(), packet.size());
+}
+
+BjSegment FileIptc(Exiv2::Image& image) {
+  if (image.iptcData().empty()) return {nullptr, 0};
+  const Exiv2::DataBuf resources = Exiv2::Photoshop::setIptcIrb(nullptr, 0, image.iptcData());
+  if (resources.size_ <= 0) return {nullptr, 0};
+  return Block(resources.pData_, static_cast<std::size_t>(resources.size_));
+}
+
+// Exiv2's reader of the file, its information read; none for a file neither PNG nor TIFF.
+std::unique_ptr<Exiv2::Image> OpenFile(const unsigned char* file, std::size_t size) {
+  if (file == nullptr || size > static_cast<std::size_t>(LONG_MAX)) return nullptr;
+  const long length = static_cast<long>(size);
+  const int type = Exiv2::ImageFactory::getType(file, length);
+  if (type != Exiv2::ImageType::png && type != Exiv2::ImageType::tiff) return nullptr;
+  std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(file, length).release());
+  if (image) image->readMetadata();
+  return image;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int bj_describe_output(
@@ -121,6 +218,25 @@ extern "C" __attribute__((visibility("default"))) int bj_describe_output(
   Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
   *exifOut = Guarded([&] { return DescribeExif(exif, exifSize, *output); });
   *xmpOut = Guarded([&] { return DescribeXmp(xmp, xmpSize, *output); });
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int bj_read_file_info(
+    const unsigned char* file, size_t fileSize, BjSegment* exifOut, BjSegment* xmpOut,
+    BjSegment* iptcOut) {
+  if (exifOut == nullptr || xmpOut == nullptr || iptcOut == nullptr) return -1;
+  *exifOut = *xmpOut = *iptcOut = {nullptr, 0};
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  std::unique_ptr<Exiv2::Image> image;
+  try {
+    image = OpenFile(file, fileSize);
+  } catch (...) {
+    return 0;
+  }
+  if (!image) return 0;
+  *exifOut = Guarded([&] { return FileExif(*image); });
+  *xmpOut = Guarded([&] { return FileXmp(*image); });
+  *iptcOut = Guarded([&] { return FileIptc(*image); });
   return 0;
 }
 
