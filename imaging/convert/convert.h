@@ -31,9 +31,10 @@ enum ConvertResult : std::int32_t {
 
 // What a conversion does beyond the re-encode, by the user's choice.
 struct ConvertOptions {
-  // The output carries a JPEG source's photo information: its Exif (marked upright, and
-  // without the thumbnail, which would show the old quality), XMP and IPTC, and its ICC
-  // profile when the colours were not converted from it.
+  // The output carries the source's photo information (a JPEG's segments; a PNG's,
+  // TIFF's, HEIF's or WebP's Exif, XMP and IPTC): its Exif (marked upright, and without
+  // the thumbnail, which would show the old quality), XMP and IPTC, and its ICC profile
+  // when the colours were not converted from it.
   bool keepMetadata = false;
   // A JPEG source whose conversion at its own size would be larger than itself is kept,
   // and the result is kConvertKeptOriginal.
@@ -61,9 +62,9 @@ std::int32_t SourceOpenFailure(InputFile::Status status);
 // kept form, and left untouched when that is the very same bytes.
 
 
-// Reads the source by content (JPEG, BMP, TIFF, PNG, PCX, GIF, HEIF and AVIF, WebP) and
+// Reads the source by content, through the reader table (formats/picture_readers.h), and
 // writes a baseline JPEG with the JFIF header and, by choice, the source's photo
-// information (a JPEG's; a HEIF's or WebP's Exif and XMP). The picture is
+// information. The picture is
 // written as a viewer shows the source: turned upright by its Exif Orientation (TIFF's
 // own tag, a HEIF's own turn and mirror), its colours converted to sRGB through its ICC
 // profile (a HEIF's nclx colours too), CMYK converted too, transparency blended onto

@@ -15,9 +15,8 @@ constexpr int kApp2 = JPEG_APP0 + 2;
 constexpr int kApp13 = JPEG_APP0 + 13;
 // Everything a marker can hold: its length field counts itself.
 constexpr unsigned int kWholeMarker = 0xFFFF;
-constexpr std::size_t kMaxMarkerData = 65533;
 // A profile is split into at most 255 markers, each holding its 14-byte chunk header.
-constexpr std::size_t kMaxIccBytes = 255 * (kMaxMarkerData - 14);
+constexpr std::size_t kMaxIccBytes = 255 * (kMaxSegmentData - 14);
 
 // The signature includes its terminating zero.
 constexpr std::string_view kIccSignature("ICC_PROFILE\0", 12);
@@ -76,7 +75,7 @@ struct HeaderReadingDeleter {
 };
 
 void WriteIfFits(j_compress_ptr info, int marker, const Bytes& data) {
-  if (data.empty() || data.size() > kMaxMarkerData) return;
+  if (data.empty() || data.size() > kMaxSegmentData) return;
   jpeg_write_marker(info, marker, data.data(), static_cast<unsigned int>(data.size()));
 }
 

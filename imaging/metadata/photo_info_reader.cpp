@@ -8,9 +8,6 @@ namespace bj::imaging {
 
 namespace {
 
-// What a JPEG marker holds after its length field, which counts itself.
-constexpr std::size_t kMaxSegmentData = 65533;
-
 // Photoshop image resources as the IPTC segments a JPEG holds: the block split where it
 // does not fit one marker, each piece after the signature, as Photoshop itself writes a
 // large block and readers join it again.

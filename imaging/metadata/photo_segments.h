@@ -5,6 +5,7 @@
 // field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,6 +35,9 @@ struct PhotoSegments {
 inline constexpr std::string_view kExifSignature("Exif\0\0", 6);
 inline constexpr std::string_view kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
 inline constexpr std::string_view kIptcSignature("Photoshop 3.0\0", 14);
+
+// The most data one segment holds: a JPEG marker's length field counts itself.
+inline constexpr std::size_t kMaxSegmentData = 65533;
 
 // Whether the data opens with the signature.
 bool StartsWithSignature(std::span<const std::uint8_t> data, std::string_view signature);

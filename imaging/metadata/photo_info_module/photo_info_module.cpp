@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "imaging/metadata/photo_info_module/photo_info_abi.h"
+#include "imaging/metadata/photo_segments.h"
 
 namespace {
 
-constexpr std::string_view kExifSignature("Exif\0\0", 6);
-constexpr std::string_view kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
-// A marker's length field counts itself.
-constexpr std::size_t kMaxMarkerData = 65533;
+using bj::imaging::kExifSignature;
+using bj::imaging::kMaxSegmentData;
+using bj::imaging::kXmpSignature;
 
 bool StartsWith(const unsigned char* data, std::size_t size, std::string_view signature) {
   return data != nullptr && size >= signature.size() &&
@@ -42,7 +42,7 @@ BjSegment Joined(std::string_view signature, const void* body, std::size_t bodyS
 }
 
 BjSegment Segment(std::string_view signature, const void* body, std::size_t bodySize) {
-  return Joined(signature, body, bodySize, kMaxMarkerData);
+  return Joined(signature, body, bodySize, kMaxSegmentData);
 }
 
 BjSegment Block(const void* body, std::size_t size) { return Joined({}, body, size); }
