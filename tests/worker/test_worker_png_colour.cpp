@@ -18,6 +18,8 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr double kGamma = 0.8;
 
+using WorkerPngColour = WorkerTest;
+
 // The mean of every sample, 0 for black to 1 for white.
 double MeanBrightness(const fx::Bytes& rgb) {
   double sum = 0;
@@ -25,29 +27,14 @@ double MeanBrightness(const fx::Bytes& rgb) {
   return sum / (255.0 * static_cast<double>(rgb.size()));
 }
 
-class WorkerPngColour : public WorkerTest {
- protected:
-  // The picture the worker wrote for the job: resized to one pixel narrower, or at its
-  // own size.
-  fx::Decoded Convert(const std::string& source, const std::string& folder, bool resize) {
-    std::filesystem::create_directory(folder);
-    bj::worker::JobParameters job = Job(source);
-    job.saveFolder = folder;
-    job.quality = 95;
-    job.resize = resize;
-    job.maxWidth = kWidth - 1;
-    EXPECT_EQ(Run(job), 0);
-    return fx::DecodeRgb(ReadBytes(folder + "picture.jpg"));
-  }
-};
-
 TEST_F(WorkerPngColour, AGammaPngIsTheSamePictureAtItsOwnSizeAndResized) {
   const fx::Bytes stored = fx::MakePixels(kWidth, kHeight, 3);
   const std::string source = in_ + "picture.png";
   WriteBytes(source, fx::EncodePng(stored, kWidth, kHeight, 3, 8, kGamma));
 
-  const fx::Decoded own = Convert(source, out_ + "own/", false);
-  const fx::Decoded resized = Convert(source, out_ + "resized/", true);
+  // Resized to one pixel narrower than the picture, or at its own size.
+  const fx::Decoded own = ConvertInto(source, out_ + "own/", false, kWidth - 1);
+  const fx::Decoded resized = ConvertInto(source, out_ + "resized/", true, kWidth - 1);
   ASSERT_EQ(own.width, kWidth);
   ASSERT_EQ(resized.width, kWidth - 1);
 
