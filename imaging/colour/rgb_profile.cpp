@@ -9,15 +9,11 @@ namespace {
 struct ProfileCloser {
   void operator()(void* profile) const { cmsCloseProfile(profile); }
 };
+using Profile = std::unique_ptr<void, ProfileCloser>;
 
-}  // namespace
-
-Bytes RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, const ToneCurve& curve) {
-  if (!curve) return {};
+// The ICC bytes of a profile Little CMS made; empty when it made none or cannot save it.
+Bytes Saved(const Profile& profile) {
   try {
-    cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
-    const std::unique_ptr<void, ProfileCloser> profile(
-        cmsCreateRGBProfile(&white, &primaries, curves));
     cmsUInt32Number size = 0;
     if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0) return {};
     Bytes bytes(size);
@@ -27,6 +23,19 @@ Bytes RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, const
   } catch (const std::bad_alloc&) {
     return {};
   }
+}
+
+}  // namespace
+
+Bytes RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, const ToneCurve& curve) {
+  if (!curve) return {};
+  cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
+  return Saved(Profile(cmsCreateRGBProfile(&white, &primaries, curves)));
+}
+
+Bytes GreyProfile(const ToneCurve& curve) {
+  if (!curve) return {};
+  return Saved(Profile(cmsCreateGrayProfile(cmsD50_xyY(), curve.get())));
 }
 
 }  // namespace bj::imaging

@@ -126,7 +126,7 @@ bool RecognisesPng(ByteSpan head) {
 }
 
 std::optional<Raster> DecodePngPicture(ByteSpan bytes, bool* damaged) {
-  return DecodePng(bytes, PngUse::Conversion, damaged);
+  return DecodePng(bytes, PngUse::AsShown, damaged);
 }
 
 std::optional<Raster> DecodePngFile(ByteSource& file, const DecodeRequest& request,

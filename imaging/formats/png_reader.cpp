@@ -16,8 +16,6 @@ namespace bj::imaging {
 
 namespace {
 
-constexpr double kDisplayGamma = 2.2;
-constexpr double kDefaultFileGamma = 0.45455;
 constexpr std::uint64_t kMaxDeflateRatio = 1100;
 
 // Plain records only: libpng jumps out of its frames back to RunGuarded.
@@ -36,7 +34,6 @@ struct Reader {
 
 struct Setup {
   PngUse use;
-  bool colourTransform;  // the rows go through the profile: no gamma correction of our own
   png_uint_32 width;
   png_uint_32 height;
   int channels;
@@ -60,16 +57,6 @@ void ReadData(png_structp png, png_bytep out, std::size_t length) {
   source->position += length;
 }
 
-// The file gamma the conversion corrects from: the sRGB chunk means the sRGB curve
-// (0.45455), then gAMA, then the same default.
-double FileGamma(png_structp png, png_infop info) {
-  int intent = 0;
-  if (png_get_sRGB(png, info, &intent) != 0) return kDefaultFileGamma;
-  double gamma = 0;
-  if (png_get_gAMA(png, info, &gamma) != 0 && gamma > 0) return gamma;
-  return kDefaultFileGamma;
-}
-
 void StepInfo(Reader& reader, void* arg) {
   auto* setup = static_cast<Setup*>(arg);
   png_structp png = reader.png;
@@ -89,21 +76,10 @@ void StepTransformations(Reader& reader, void* arg) {
   png_set_scale_16(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
-  switch (setup->use) {
-    case PngUse::Display:
-      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
-      break;
-    case PngUse::KeepAlpha:
-      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
-      png_set_gray_to_rgb(png);
-      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-      break;
-    case PngUse::Conversion:
-      // A profile describes the file's tone curve itself; its gAMA is then only a hint
-      // for readers without colour management.
-      if (!setup->colourTransform) png_set_gamma(png, kDisplayGamma, FileGamma(png, info));
-      if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
-      break;
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+  if (setup->use == PngUse::KeepAlpha) {
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -184,7 +160,7 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
     reader->info = png_create_info_struct(reader->png);
     if (reader->info == nullptr) return std::nullopt;
 
-    Setup setup{use, false, 0, 0, 0, 0, 0};
+    Setup setup{use, 0, 0, 0, 0, 0};
     if (!RunGuarded(*reader, StepInfo, &setup)) {
       cutOrCorrupt = reader->crcError;
       return std::nullopt;
@@ -194,9 +170,8 @@ std::optional<Raster> DecodePng(std::span<const std::uint8_t> bytes, PngUse use,
     if (use != PngUse::KeepAlpha) {
       const bool grey = (png_get_color_type(reader->png, reader->info) & PNG_COLOR_MASK_COLOR) == 0;
       transform = ColourTransform::ToSrgb(grey ? SourceColours::kGrey : SourceColours::kRgb,
-                                          PngIccProfile(reader->png, reader->info));
+                                          PngColourProfile(reader->png, reader->info));
     }
-    setup.colourTransform = transform != nullptr;
     if (!RunGuarded(*reader, StepTransformations, &setup)) {
       cutOrCorrupt = reader->crcError;
       return std::nullopt;

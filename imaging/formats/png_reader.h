@@ -1,7 +1,6 @@
-// PNG decoding through libpng, in the forms the program needs: the picture loader and the
-// JPEG conversion blend transparency onto white and convert the colours of a file with
-// an ICC profile to sRGB, the conversion correcting the gamma of a file without one for
-// a 2.2 display; an icon keeps its alpha.
+// PNG decoding through libpng, in the forms the program needs: a picture as it is shown
+// and converted, its transparency blended onto white and its colours brought to sRGB by
+// what its chunks name; an icon's image as stored, with its alpha.
 #pragma once
 
 #include <optional>
@@ -13,10 +12,9 @@
 namespace bj::imaging {
 
 enum class PngUse {
-  Display,     // alpha blended onto white, profile to sRGB, no gamma correction
-  Conversion,  // the same, but without a profile that converts, gamma for display 2.2 (file
-               // gamma from sRGB/gAMA, else 0.45455)
-  KeepAlpha,   // always RGBA (4 channels), as stored: an icon's image
+  AsShown,    // alpha blended onto white; to sRGB through PngColourProfile (iCCP, sRGB, gAMA
+              // and cHRM, as a browser reads them)
+  KeepAlpha,  // always RGBA (4 channels), as stored: an icon's image
 };
 
 // 1 channel for grey, 3 for colour (4 with KeepAlpha); 16-bit samples reduced to 8; a

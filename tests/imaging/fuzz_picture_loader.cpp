@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecodeIconDib(bytes);
   DecodeJpeg(bytes);
   ReadJpegSize(bytes);
-  DecodePng(bytes, PngUse::Display);
-  DecodePng(bytes, PngUse::Conversion);
+  DecodePng(bytes, PngUse::AsShown);
   DecodePng(bytes, PngUse::KeepAlpha);
   DecodeGif(bytes);
   DecodeIcon(bytes);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AlphaBlend, SameAsThePictureLoader) {
   const picture_writers::Bytes png = picture_writers::MakeRgbaPng(
       4, 1, {200, 40, 10, 0, 200, 40, 10, 128, 200, 40, 10, 255, 0, 90, 250, 77});
-  const auto shown = DecodePng(png, PngUse::Display);
+  const auto shown = DecodePng(png, PngUse::AsShown);
   const auto stored = DecodePng(png, PngUse::KeepAlpha);
   ASSERT_TRUE(shown);
   ASSERT_TRUE(stored);

@@ -31,7 +31,7 @@ Bytes PngProfileOf(const Bytes& file) {
   PngSource source{&file, 0};
   png_set_read_fn(png, &source, ReadPng);
   png_read_info(png, info);
-  Bytes profile = PngIccProfile(png, info);
+  Bytes profile = PngColourProfile(png, info);
   png_destroy_read_struct(&png, &info, nullptr);
   return profile;
 }

@@ -84,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Png16", [] { return picture_writers::MakePng(kWidth, kHeight, 3, 16); },
                   "E2339478F50F830D57E66810528A4176"},
         PlainCase{"OpaqueRgbaPng", OpaqueRgbaPng, "E2339478F50F830D57E66810528A4176"},
-        // Stored for a display gamma of 1.8: corrected to 2.2 as always.
-        PlainCase{"GammaPng",
-                  [] { return picture_writers::MakePng(kWidth, kHeight, 3, 8, 255, 1 / 1.8); },
-                  "F7279EB54BEF7DB344F7F4F72C1DAA60"},
-        PlainCase{"GammaOpaqueRgbaPng",
-                  [] { return picture_writers::MakePng(kWidth, kHeight, 4, 8, 255, 1 / 1.8); },
-                  "F7279EB54BEF7DB344F7F4F72C1DAA60"},
+        // The gAMA of 1/2.2 that editors write for sRGB: nothing to convert.
+        PlainCase{"EditorsGammaPng",
+                  [] { return picture_writers::MakePng(kWidth, kHeight, 3, 8, 255, 1 / 2.2); },
+                  "E2339478F50F830D57E66810528A4176"},
+        PlainCase{"EditorsGammaOpaqueRgbaPng",
+                  [] { return picture_writers::MakePng(kWidth, kHeight, 4, 8, 255, 1 / 2.2); },
+                  "E2339478F50F830D57E66810528A4176"},
         PlainCase{
             "SrgbTaggedPng",
             [] { return picture_writers::MakePngWithProfile(picture_writers::SrgbProfile()); },

@@ -41,29 +41,14 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
-class FormatsAlike : public WorkerTest, public testing::WithParamInterface<FormatCase> {
- protected:
-  // The picture the worker wrote into `folder` for the job; resized to one pixel
-  // narrower than the picture, or at its own size.
-  fx::Decoded Convert(const std::string& source, const std::string& folder, bool resize) {
-    std::filesystem::create_directory(folder);
-    bj::worker::JobParameters job = Job(source);
-    job.saveFolder = folder;
-    job.quality = 90;
-    job.resize = resize;
-    job.maxWidth = kWidth - 1;
-    EXPECT_EQ(Run(job), 0);
-    const std::string target = folder + "picture.jpg";
-    EXPECT_TRUE(std::filesystem::exists(target)) << Box();
-    return fx::DecodeRgb(ReadBytes(target));
-  }
-};
+class FormatsAlike : public WorkerTest, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatsAlike, ConvertsTheSamePictureAtItsOwnSizeAndResized) {
   const std::string source = in_ + GetParam().fileName;
   WriteBytes(source, GetParam().make());
-  const fx::Decoded own = Convert(source, out_ + "own/", false);
-  const fx::Decoded resized = Convert(source, out_ + "resized/", true);
+  // Resized to one pixel narrower than the picture, or at its own size.
+  const fx::Decoded own = ConvertInto(source, out_ + "own/", false, kWidth - 1);
+  const fx::Decoded resized = ConvertInto(source, out_ + "resized/", true, kWidth - 1);
   ASSERT_EQ(own.width, kWidth);
   ASSERT_EQ(resized.width, kWidth - 1);
   // Each quadrant's middle, in both.

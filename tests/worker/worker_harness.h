@@ -206,6 +206,22 @@ class WorkerTest : public testing::Test {
     return child.Wait().value_or(-1000);
   }
 
+  // The picture the worker wrote as picture.jpg into `folder` (made here) for a job on
+  // `source` at quality 90: resized to `maxWidth` when asked, else at its own size.
+  picture_writers::Decoded ConvertInto(const std::string& source, const std::string& folder,
+                                       bool resize, int maxWidth) {
+    std::filesystem::create_directory(folder);
+    bj::worker::JobParameters job = Job(source);
+    job.saveFolder = folder;
+    job.quality = 90;
+    job.resize = resize;
+    job.maxWidth = maxWidth;
+    EXPECT_EQ(Run(job), 0);
+    const std::string target = folder + "picture.jpg";
+    EXPECT_TRUE(std::filesystem::exists(target)) << Box();
+    return picture_writers::DecodeRgb(ReadBytes(target));
+  }
+
   // The result box as the main window would hold it.
   std::string Box() {
     const std::lock_guard<std::mutex> guard(mutex_);
