@@ -1,6 +1,6 @@
 #include "imaging/colour/nclx_profile.h"
 
-#include "imaging/colour/rgb_profile.h"
+#include "imaging/colour/display_profile.h"
 
 namespace bj::imaging {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "imaging/colour/rgb_profile.h"
+#include "imaging/colour/display_profile.h"
 
 namespace bj::imaging {
 

@@ -1,4 +1,4 @@
-// An RGB (or grey) display profile made by Little CMS from a colour space's definition, as
+// A display profile, RGB or grey, made by Little CMS from a colour space's definition, as
 // the ICC bytes a picture would carry: for the pictures that name their colours some
 // other way (an Exif mark, an nclx box, a PNG's gAMA and cHRM chunks).
 #pragma once

@@ -1,4 +1,4 @@
-#include "imaging/colour/rgb_profile.h"
+#include "imaging/colour/display_profile.h"
 
 #include <new>
 
