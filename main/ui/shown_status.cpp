@@ -6,7 +6,7 @@
 
 #include "engine/per_file_job.h"
 #include "main/preview/preview_sizes.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/window_text.h"
 #include "worker/result_lines.h"
 
 namespace bj::ui {

@@ -1,17 +1,17 @@
 // The window's texts in the user's language. Every text the window shows is written in
 // Chinese, the program's own language, and passes through WindowText::Tr where it is
 // shown: under a Chinese locale it comes back byte for byte as written, elsewhere as the
-// English of the program's translation (translations/batchjpeg_en.ts, loaded by
+// English of the program's translation (main/ui/translations/batchjpeg_en.ts, loaded by
 // QtTranslations). The key is the Chinese text as lupdate reads it from the UTF-8
-// source; lupdate takes Tr for tr and Mark for QT_TR_NOOP (CMakeLists.txt), and calling
-// them through the class keeps every text in this class's one context.
+// source; lupdate takes Tr for tr and Mark for QT_TR_NOOP (main/ui/CMakeLists.txt), and
+// calling them through the class keeps every text in this class's one context.
 #pragma once
 
 #include <QCoreApplication>
 #include <initializer_list>
 #include <string_view>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 #include "platform/text.h"
 
 // In the global namespace: lupdate then names the one context "WindowText" wherever
