@@ -63,7 +63,7 @@ Bytes Preview::RedrawWithCaption(std::span<const std::uint8_t> picture, std::int
 void Preview::ShowFailure(std::int32_t code) {
   toolkit_.SetPicture(names::kSourcePicture, {});
   toolkit_.SetPicture(names::kResultPicture, {});
-  toolkit_.SetText(names::kSourcePicture, WindowText::Tr(worker::ErrorMessage(code)));
+  toolkit_.SetText(names::kSourcePicture, WindowText::TrStatus(worker::ErrorMessage(code)));
   toolkit_.SetText(names::kSourceSizeLabel, "");
   toolkit_.SetText(names::kResultSizeLabel, "");
 }

@@ -19,14 +19,29 @@
 class WindowText {
  public:
   static constexpr const char* kContext = "WindowText";
+  // The texts of the worker's status table (worker::kResultStatuses, marked ResultText
+  // for lupdate too) have the context of the namespace that table stands in.
+  static constexpr const char* kStatusContext = "bj::worker";
 
   // chinese in the window's language, its %1, %2, ... filled with fills in turn.
   static bj::Text Tr(std::string_view chinese, std::initializer_list<std::string_view> fills = {}) {
-    const QString key = bj::ui::ToQString(chinese);
-    const QString shown = QCoreApplication::translate(kContext, key.toUtf8().constData());
-    return bj::FillPlaces(shown == key ? bj::Text(chinese) : bj::ui::FromQString(shown), fills);
+    return Translate(kContext, chinese, fills);
   }
 
   // A text of a table, shown through Tr.
   static constexpr std::string_view Mark(std::string_view chinese) { return chinese; }
+
+  // A text of the worker's status table (a failure's reason, or the note of a success
+  // that kept its original) in the window's language.
+  static bj::Text TrStatus(std::string_view chinese) {
+    return Translate(kStatusContext, chinese, {});
+  }
+
+ private:
+  static bj::Text Translate(const char* context, std::string_view chinese,
+                            std::initializer_list<std::string_view> fills) {
+    const QString key = bj::ui::ToQString(chinese);
+    const QString shown = QCoreApplication::translate(context, key.toUtf8().constData());
+    return bj::FillPlaces(shown == key ? bj::Text(chinese) : bj::ui::FromQString(shown), fills);
+  }
 };
