@@ -24,9 +24,9 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/batch_state.h"
 #include "main/ui/main_window.h"
-#include "main/ui/main_window_names.h"
 #include "main/ui/window_batch.h"
 #include "main/ui/window_thread_post.h"
 #include "tests/platform/process_watch.h"

@@ -21,8 +21,8 @@
 #include <sstream>
 #include <string>
 
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/application.h"
-#include "main/ui/main_window_names.h"
 #include "tests/platform/process_watch.h"
 
 namespace {

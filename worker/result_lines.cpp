@@ -1,8 +1,6 @@
 #include "worker/result_lines.h"
 
-#include <array>
 #include <charconv>
-#include <utility>
 
 namespace bj::worker {
 
@@ -17,25 +15,7 @@ constexpr std::string_view kFieldSeparator = "\t";
 
 constexpr std::string_view kSuccess = "    处理成功！";
 constexpr std::string_view kKilobytes = " KB";
-constexpr std::string_view kKeptSmaller = "（原图更小，已保留）";
-constexpr std::string_view kKeptAtQuality = "（已是目标质量，已保留）";
 constexpr std::string_view kFailure = "失败！原因：";
-
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 13> kReasons = {{
-    {0, "未知错误"},
-    {-1, "文件不存在"},
-    {-2, "系统资源不足"},
-    {-3, "该文件格式不被支持"},
-    {-4, "编码时出错"},
-    {-6, "编码时系统资源不足"},
-    {-7, "编码参数错误"},
-    {-8, "无法写入保存目录"},
-    {-9, "磁盘空间不足"},
-    {-10, "文件已损坏"},
-    {-11, "无法读取文件"},
-    {-12, "图片尺寸过大"},
-    {-13, "无法压缩到限定大小"},
-}};
 
 // The decimal digits at the start of text, taken off it; none without any.
 std::optional<std::int32_t> TakeNumber(std::string_view& text) {
@@ -55,23 +35,27 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
 
 }  // namespace
 
-Text ErrorMessage(std::int32_t code) {
-  for (const auto& [known, reason] : kReasons) {
-    if (known == code) return Text(reason);
+std::optional<ResultStatus> ResultStatusOf(std::int32_t code) {
+  for (const ResultStatus& status : kResultStatuses) {
+    if (status.code == code) return status;
   }
-  return "未知错误";
+  return std::nullopt;
+}
+
+Text ErrorMessage(std::int32_t code) {
+  const auto status = ResultStatusOf(code < imaging::kConvertOk ? code : imaging::kConvertUnknown);
+  return Text(status ? status->text : ResultStatusOf(imaging::kConvertUnknown)->text);
 }
 
 Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSizeBytes,
                       const std::optional<SizeChoice>& choice) {
   Text line = IntToText(row) + "\t";
-  if (code >= 1 && code <= 3) {
+  if (code >= imaging::kConvertOk && code <= imaging::kConvertAlreadyAtQuality) {
     line += Text(kSuccess) + IntToText(outputSizeBytes / 1024) + Text(kKilobytes);
-    // 2 and 3: the source's own picture, which its conversion would only have made
-    // larger, or which is already as coarse as the quality asks.
-    if (code == 2) line += kKeptSmaller;
-    if (code == 3) line += kKeptAtQuality;
-    if (code == 1 && choice) line += SizeChoiceText(*choice);
+    // The other two: the source's own picture, which its conversion would only have
+    // made larger, or which is already as coarse as the quality asks.
+    if (code != imaging::kConvertOk) line += ResultStatusOf(code)->text;
+    if (code == imaging::kConvertOk && choice) line += SizeChoiceText(*choice);
   } else {
     line += Text(kFailure) + ErrorMessage(code);
   }
@@ -81,10 +65,12 @@ Text FormatResultLine(std::int32_t row, std::int32_t code, std::int64_t outputSi
 std::optional<ResultMessage> ParseResultMessage(std::string_view message) {
   if (message.starts_with(kFailure)) {
     const std::string_view reason = message.substr(kFailure.size());
-    for (const auto& [code, known] : kReasons) {
-      if (known == reason) return ResultMessage{.code = code, .reason = Text(reason)};
+    for (const ResultStatus& status : kResultStatuses) {
+      if (status.code < imaging::kConvertOk && status.text == reason) {
+        return ResultMessage{.code = status.code, .reason = Text(reason)};
+      }
     }
-    return ResultMessage{.code = 0, .reason = Text(reason)};
+    return ResultMessage{.code = imaging::kConvertUnknown, .reason = Text(reason)};
   }
   if (!message.starts_with(kSuccess)) return std::nullopt;
   std::string_view rest = message.substr(kSuccess.size());
@@ -94,12 +80,15 @@ std::optional<ResultMessage> ParseResultMessage(std::string_view message) {
   rest = rest.substr(static_cast<std::size_t>(end - rest.data()));
   if (!rest.starts_with(kKilobytes)) return std::nullopt;
   rest = rest.substr(kKilobytes.size());
-  if (rest.empty()) return ResultMessage{.code = 1, .kilobytes = kilobytes};
+  if (rest.empty()) return ResultMessage{.code = imaging::kConvertOk, .kilobytes = kilobytes};
   if (const auto choice = ParseSizeChoice(rest); choice && rest.starts_with(kQualityOpening)) {
-    return ResultMessage{.code = 1, .kilobytes = kilobytes, .choice = choice};
+    return ResultMessage{.code = imaging::kConvertOk, .kilobytes = kilobytes, .choice = choice};
   }
-  if (rest == kKeptSmaller) return ResultMessage{.code = 2, .kilobytes = kilobytes};
-  if (rest == kKeptAtQuality) return ResultMessage{.code = 3, .kilobytes = kilobytes};
+  for (const ResultStatus& status : kResultStatuses) {
+    if (status.code > imaging::kConvertOk && status.text == rest) {
+      return ResultMessage{.code = status.code, .kilobytes = kilobytes};
+    }
+  }
   return std::nullopt;
 }
 

@@ -7,11 +7,55 @@
 #include <optional>
 #include <string_view>
 
+#include "imaging/convert/convert.h"
 #include "platform/text.h"
 
 namespace bj::worker {
 
-// The reason text for a conversion result code; "未知错误" for any code not known.
+// Marks a text of the status table below for the front ends' translations: xgettext
+// (the command line) and lupdate (the window) both take ResultText as a keyword.
+// lupdate files the texts under this namespace's name, the context the window looks
+// them up in; the table is a plain array, as lupdate reads the braces of a std::array's
+// initialiser as a scope of their own.
+constexpr std::string_view ResultText(std::string_view chinese) { return chinese; }
+
+// What a result line says for a code beyond success: the reason a failure gives, or
+// the note a success that kept its original adds after its size.
+struct ResultStatus {
+  std::int32_t code;
+  // As the worker writes it, byte for byte: the line is data that the front ends read
+  // back. Each shows it in its user's language, this Chinese being the key.
+  std::string_view text;
+  // The command line's word for it in its --json output, the same in every language.
+  std::string_view word;
+
+  bool operator==(const ResultStatus&) const = default;
+};
+
+inline constexpr ResultStatus kResultStatuses[] = {
+    ResultStatus{imaging::kConvertUnknown, ResultText("未知错误"), "unknown"},
+    ResultStatus{imaging::kConvertNoSource, ResultText("文件不存在"), "missing"},
+    ResultStatus{imaging::kConvertOutOfMemory, ResultText("系统资源不足"), "out-of-memory"},
+    ResultStatus{imaging::kConvertUnsupported, ResultText("该文件格式不被支持"), "unsupported"},
+    ResultStatus{imaging::kConvertEncodeError, ResultText("编码时出错"), "encode-failed"},
+    ResultStatus{imaging::kConvertEncodeOutOfMemory, ResultText("编码时系统资源不足"),
+                 "encode-out-of-memory"},
+    ResultStatus{imaging::kConvertBadParameter, ResultText("编码参数错误"), "bad-parameters"},
+    ResultStatus{imaging::kConvertCannotWrite, ResultText("无法写入保存目录"), "unwritable"},
+    ResultStatus{imaging::kConvertDiskFull, ResultText("磁盘空间不足"), "disk-full"},
+    ResultStatus{imaging::kConvertDamaged, ResultText("文件已损坏"), "damaged"},
+    ResultStatus{imaging::kConvertUnreadable, ResultText("无法读取文件"), "unreadable"},
+    ResultStatus{imaging::kConvertTooLarge, ResultText("图片尺寸过大"), "too-large"},
+    ResultStatus{imaging::kConvertBeyondLimit, ResultText("无法压缩到限定大小"), "over-size-limit"},
+    ResultStatus{imaging::kConvertKeptOriginal, ResultText("（原图更小，已保留）"), "kept-smaller"},
+    ResultStatus{imaging::kConvertAlreadyAtQuality, ResultText("（已是目标质量，已保留）"),
+                 "kept-at-quality"},
+};
+
+// The status of code; none for a plain success (1) or a code no conversion gives.
+std::optional<ResultStatus> ResultStatusOf(std::int32_t code);
+
+// The reason text for a failure's result code; "未知错误" for any other code.
 Text ErrorMessage(std::int32_t code);
 
 // What a size limit chose for a JPEG it wrote.

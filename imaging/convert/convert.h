@@ -17,9 +17,12 @@ enum ConvertResult : std::int32_t {
   kConvertOk = 1,
   kConvertKeptOriginal = 2,  // a success: the source's own picture, smaller than the JPEG
   kConvertAlreadyAtQuality = 3,  // a success: the source's own picture, already as coarse
+  kConvertUnknown = 0,
   kConvertNoSource = -1,
+  kConvertOutOfMemory = -2,
   kConvertUnsupported = -3,
   kConvertEncodeError = -4,
+  kConvertEncodeOutOfMemory = -6,
   kConvertBadParameter = -7,
   kConvertCannotWrite = -8,  // the target cannot be created or written
   kConvertDiskFull = -9,     // no space or quota left, or the file is too large

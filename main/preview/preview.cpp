@@ -12,9 +12,9 @@
 #include "main/preview/caption.h"
 #include "main/preview/preview_sizes.h"
 #include "main/preview/sample_photo.h"
-#include "main/ui/job_settings_controls.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/job_settings_controls.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 #include "platform/input_file.h"
 #include "worker/job_rules.h"
 #include "worker/result_lines.h"
@@ -63,7 +63,7 @@ Bytes Preview::RedrawWithCaption(std::span<const std::uint8_t> picture, std::int
 void Preview::ShowFailure(std::int32_t code) {
   toolkit_.SetPicture(names::kSourcePicture, {});
   toolkit_.SetPicture(names::kResultPicture, {});
-  toolkit_.SetText(names::kSourcePicture, WindowText::Tr(worker::ErrorMessage(code)));
+  toolkit_.SetText(names::kSourcePicture, WindowText::TrStatus(worker::ErrorMessage(code)));
   toolkit_.SetText(names::kSourceSizeLabel, "");
   toolkit_.SetText(names::kResultSizeLabel, "");
 }

@@ -14,7 +14,7 @@
 #include "engine/job_settings.h"
 #include "imaging/draw/redraw.h"
 #include "imaging/draw/surface.h"
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 #include "platform/text.h"
 
 namespace bj::preview {

@@ -1,8 +1,8 @@
 // What the settings controls and the preview group do when the user touches them.
 #include "engine/quality_range.h"
 #include "main/preview/preview.h"
-#include "main/ui/job_settings_controls.h"
-#include "main/ui/main_window_names.h"
+#include "main/toolkit/job_settings_controls.h"
+#include "main/toolkit/main_window_names.h"
 
 namespace bj::preview {
 

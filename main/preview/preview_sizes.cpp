@@ -1,6 +1,6 @@
 #include "main/preview/preview_sizes.h"
 
-#include "main/ui/window_text.h"
+#include "main/toolkit/window_text.h"
 
 namespace bj::preview {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "imaging/draw/picture.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 #include "platform/file.h"
 #include "platform/runtime_dir.h"
 #include "platform/system_paths.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/file_list.h"
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 #include "platform/text.h"
 
 namespace bj::preview {

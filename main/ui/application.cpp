@@ -2,8 +2,8 @@
 
 #include "engine/embedded_worker.h"
 #include "main/preview/caption_key.h"
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/caption_drawing.h"
-#include "main/ui/main_window_names.h"
 #include "main/ui/settings_persistence.h"
 #include "platform/file.h"
 #include "platform/processor_affinity.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "main/ui/window_text.h"
+#include "main/toolkit/window_text.h"
 #include "worker/job_rules.h"
 
 namespace bj::ui {

@@ -1,6 +1,6 @@
 #include "main/ui/button.h"
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 
 namespace bj::ui {
 

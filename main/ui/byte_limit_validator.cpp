@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 
 namespace bj::ui {
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 
 namespace bj::ui {
 

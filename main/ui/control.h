@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 #include "platform/text.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 
 namespace bj::ui {
 

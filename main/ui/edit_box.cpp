@@ -4,9 +4,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "main/toolkit/qt_text.h"
 #include "main/ui/byte_limit_validator.h"
 #include "main/ui/key_code.h"
-#include "main/ui/qt_text.h"
 
 namespace bj::ui {
 

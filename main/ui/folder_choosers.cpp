@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "engine/job_settings.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 #include "main/ui/list_filling.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 

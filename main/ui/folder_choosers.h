@@ -14,8 +14,8 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/toolkit/toolkit.h"
 #include "main/ui/list_filling.h"
-#include "main/ui/toolkit.h"
 #include "platform/text.h"
 
 namespace bj::ui {

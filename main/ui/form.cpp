@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 #include "main/ui/scrolling_picture.h"
 
 namespace bj::ui {

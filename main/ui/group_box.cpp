@@ -1,6 +1,6 @@
 #include "main/ui/group_box.h"
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 
 namespace bj::ui {
 

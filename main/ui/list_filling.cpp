@@ -6,8 +6,8 @@
 
 #include "engine/file_list.h"
 #include "engine/picture_listing.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 #include "platform/file.h"
 #include "platform/system_paths.h"
 

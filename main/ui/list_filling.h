@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/file_list.h"
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 
 namespace bj::ui {
 

@@ -8,8 +8,8 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "main/ui/qt_text.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/qt_text.h"
+#include "main/toolkit/window_text.h"
 
 namespace bj::ui {
 

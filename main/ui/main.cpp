@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "main/toolkit/qt_text.h"
 #include "main/ui/application.h"
-#include "main/ui/qt_text.h"
 #include "main/ui/start_up_warm_up.h"
 #include "main/ui/termination_signals.h"
 

@@ -1,10 +1,10 @@
 #include "main/ui/main_window.h"
 
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 #include "main/ui/application_font.h"
 #include "main/ui/label.h"
 #include "main/ui/main_window_layout.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
 
 namespace bj::ui {
 

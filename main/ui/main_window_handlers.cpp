@@ -1,8 +1,8 @@
 // The main window's own handlers: the list's context menu, jumping to a row, the
 // start row and automatic scrolling. All run on the window thread.
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/key_code.h"
 #include "main/ui/main_window.h"
-#include "main/ui/main_window_names.h"
 
 namespace bj::ui {
 

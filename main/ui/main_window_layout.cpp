@@ -1,8 +1,8 @@
 #include "main/ui/main_window_layout.h"
 
 #include "engine/settings_file.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/window_text.h"
 
 namespace bj::ui {
 

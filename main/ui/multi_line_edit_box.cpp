@@ -3,8 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "main/toolkit/qt_text.h"
 #include "main/ui/key_code.h"
-#include "main/ui/qt_text.h"
 
 namespace bj::ui {
 

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "main/toolkit/qt_text.h"
 #include "main/ui/picture_image.h"
-#include "main/ui/qt_text.h"
 
 namespace bj::ui {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/picture_listing.h"
-#include "main/ui/main_window_names.h"
+#include "main/toolkit/main_window_names.h"
 #include "platform/file.h"
 
 namespace bj::ui {

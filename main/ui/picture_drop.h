@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "main/toolkit/toolkit.h"
 #include "main/ui/folder_choosers.h"
-#include "main/ui/toolkit.h"
 #include "platform/text.h"
 
 namespace bj::ui {

@@ -1,7 +1,7 @@
 #include "main/ui/popup_menu.h"
 
-#include "main/ui/qt_text.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/qt_text.h"
+#include "main/toolkit/window_text.h"
 
 namespace bj::ui {
 

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "main/toolkit/qt_text.h"
+#include "main/toolkit/window_text.h"
 #include "main/ui/control_factory.h"
 #include "main/ui/edit_box.h"
 #include "main/ui/multi_line_edit_box.h"
-#include "main/ui/qt_text.h"
-#include "main/ui/window_text.h"
 
 namespace bj::ui {
 

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "main/toolkit/toolkit.h"
 #include "main/ui/call_gate.h"
 #include "main/ui/control.h"
 #include "main/ui/control_layout.h"
 #include "main/ui/form.h"
 #include "main/ui/popup_menu.h"
-#include "main/ui/toolkit.h"
 
 namespace bj::ui {
 

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <algorithm>
 
+#include "main/toolkit/qt_text.h"
 #include "main/ui/check_box.h"
 #include "main/ui/picture_box.h"
 #include "main/ui/progress_bar.h"
-#include "main/ui/qt_text.h"
 #include "main/ui/qt_toolkit.h"
 #include "main/ui/slider.h"
 

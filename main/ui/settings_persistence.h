@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 
 namespace bj::ui {
 

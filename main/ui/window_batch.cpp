@@ -1,9 +1,9 @@
 #include "main/ui/window_batch.h"
 
 #include "engine/own_source_overwrite.h"
-#include "main/ui/job_settings_controls.h"
+#include "main/toolkit/job_settings_controls.h"
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/main_window_layout.h"
-#include "main/ui/main_window_names.h"
 #include "main/ui/shown_status.h"
 
 namespace bj::ui {

@@ -16,11 +16,11 @@
 #include "engine/date_time_format.h"
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/toolkit/toolkit.h"
+#include "main/toolkit/window_text.h"
 #include "main/ui/batch_progress.h"
 #include "main/ui/batch_state.h"
-#include "main/ui/toolkit.h"
 #include "main/ui/window_result_box.h"
-#include "main/ui/window_text.h"
 #include "platform/result_box_listener.h"
 
 namespace bj::ui {

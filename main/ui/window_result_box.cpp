@@ -1,6 +1,6 @@
 #include "main/ui/window_result_box.h"
 
-#include "main/ui/main_window_names.h"
+#include "main/toolkit/main_window_names.h"
 
 namespace bj::ui {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/result_box.h"
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 
 namespace bj::ui {
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "engine/per_file_job.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/qt_text.h"
 #include "main/ui/application.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/qt_text.h"
 #include "platform/file.h"
 #include "platform/ini_file.h"
 #include "tests/platform/scoped_runtime_dir.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "main/ui/toolkit.h"
+#include "main/toolkit/toolkit.h"
 
 namespace bj::testing {
 

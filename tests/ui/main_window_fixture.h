@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/main_window.h"
-#include "main/ui/main_window_names.h"
 #include "main/ui/qt_translations.h"
 
 namespace bj::ui::testing {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "main/ui/qt_text.h"
+#include "main/toolkit/qt_text.h"
 #include "tests/ui/toolkit_fixture.h"
 
 namespace bj::ui::testing {

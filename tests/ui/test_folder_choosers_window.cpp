@@ -15,9 +15,9 @@
 
 #include "engine/file_list.h"
 #include "engine/job_settings.h"
+#include "main/toolkit/job_settings_controls.h"
 #include "main/ui/batch_state.h"
 #include "main/ui/folder_choosers.h"
-#include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window.h"
 
 namespace bj::ui {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/job_settings.h"
-#include "main/ui/job_settings_controls.h"
+#include "main/toolkit/job_settings_controls.h"
 #include "tests/ui/fake_toolkit.h"
 
 namespace bj::engine {

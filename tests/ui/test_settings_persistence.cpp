@@ -19,11 +19,11 @@
 #include <utility>
 
 #include "engine/settings_file.h"
+#include "main/toolkit/job_settings_controls.h"
+#include "main/toolkit/main_window_names.h"
 #include "main/ui/batch_state.h"
-#include "main/ui/job_settings_controls.h"
 #include "main/ui/main_window.h"
 #include "main/ui/main_window_layout.h"
-#include "main/ui/main_window_names.h"
 #include "main/ui/settings_persistence.h"
 #include "platform/ini_file.h"
 #include "tests/ui/fake_toolkit.h"

@@ -26,9 +26,9 @@
 #include <filesystem>
 #include <string>
 
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/qt_text.h"
 #include "main/ui/application.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/qt_text.h"
 #include "main/ui/window_batch.h"
 #include "tests/imaging/picture_writers.h"
 #include "tests/platform/scoped_runtime_dir.h"

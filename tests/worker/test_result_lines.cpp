@@ -125,6 +125,25 @@ TEST(ErrorMessage, UnknownCodes) {
   }
 }
 
+// Each status reads back as its own code, and scripts tell each apart by its word.
+TEST(ResultStatuses, EachCodeTextAndWordOnce) {
+  for (const ResultStatus& status : kResultStatuses) {
+    for (const ResultStatus& other : kResultStatuses) {
+      if (&other == &status) continue;
+      EXPECT_NE(other.code, status.code) << status.word;
+      EXPECT_NE(other.text, status.text) << status.word;
+      EXPECT_NE(other.word, status.word) << status.word;
+    }
+    EXPECT_EQ(ResultStatusOf(status.code), status) << status.word;
+    const Text line = FormatResultLine(1, status.code, 2048);
+    const auto read = ParseResultMessage(line.substr(line.find('\t') + 1));
+    ASSERT_TRUE(read) << status.word;
+    EXPECT_EQ(read->code, status.code) << status.word;
+  }
+  EXPECT_FALSE(ResultStatusOf(imaging::kConvertOk));
+  EXPECT_FALSE(ResultStatusOf(-5));
+}
+
 TEST(IsSuccessMessage, OnlyTheSuccessText) {
   EXPECT_TRUE(IsSuccessMessage("    处理成功！341 KB"));
   EXPECT_TRUE(IsSuccessMessage("    处理成功！15 KB（原图更小，已保留）"));

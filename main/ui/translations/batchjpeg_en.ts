@@ -180,6 +180,69 @@
         <translation>No</translation>
     </message>
     <message>
+        <source>  不需要处理！</source>
+        <translation>  Not needed</translation>
+    </message>
+    <message>
+        <source>失败！未知原因</source>
+        <translation>Failed: unknown reason</translation>
+    </message>
+    <message>
+        <source>失败！原因：</source>
+        <translation>Failed: </translation>
+    </message>
+    <message>
+        <source>    处理成功！%1 KB</source>
+        <translation>    Done! %1 KB</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>保存目录与图片目录相同，原图将被覆盖。是否继续？</source>
+        <translation>The save folder is the picture folder: the originals will be overwritten. Continue?</translation>
+    </message>
+    <message>
+        <source>总数：%1 | 成功：%2 | 失败：%3</source>
+        <translation>Total: %1 | Done: %2 | Failed: %3</translation>
+    </message>
+    <message>
+        <source>图片批量处理      【%1】处理成功：%2 | 处理失败：%3</source>
+        <translation>Batch JPEG      [%1] Done: %2 | Failed: %3</translation>
+    </message>
+    <message>
+        <source>正在处理。。。</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>图片放大预览</source>
+        <translation>Enlarged view</translation>
+    </message>
+    <message>
+        <source>图片放大预览   【 %1 X %2 】  %3 kb</source>
+        <translation>Enlarged view   [ %1 X %2 ]  %3 kb</translation>
+    </message>
+    <message>
+        <source>限制文件大小</source>
+        <translation>Size limit</translation>
+    </message>
+    <message>
+        <source>不超过</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>（质量 %1，缩小为 %2×%3）</source>
+        <translation> (quality %1, scaled down to %2×%3)</translation>
+    </message>
+    <message>
+        <source>（质量 %1）</source>
+        <translation> (quality %1)</translation>
+    </message>
+</context>
+<context>
+    <name>bj::worker</name>
+    <message>
         <source>未知错误</source>
         <translation>unknown error</translation>
     </message>
@@ -228,20 +291,8 @@
         <translation>picture too large</translation>
     </message>
     <message>
-        <source>  不需要处理！</source>
-        <translation>  Not needed</translation>
-    </message>
-    <message>
-        <source>失败！未知原因</source>
-        <translation>Failed: unknown reason</translation>
-    </message>
-    <message>
-        <source>失败！原因：</source>
-        <translation>Failed: </translation>
-    </message>
-    <message>
-        <source>    处理成功！%1 KB</source>
-        <translation>    Done! %1 KB</translation>
+        <source>无法压缩到限定大小</source>
+        <translation>cannot compress within the size limit</translation>
     </message>
     <message>
         <source>（原图更小，已保留）</source>
@@ -250,54 +301,6 @@
     <message>
         <source>（已是目标质量，已保留）</source>
         <translation> (already at the quality, kept)</translation>
-    </message>
-    <message>
-        <source>继续</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>保存目录与图片目录相同，原图将被覆盖。是否继续？</source>
-        <translation>The save folder is the picture folder: the originals will be overwritten. Continue?</translation>
-    </message>
-    <message>
-        <source>总数：%1 | 成功：%2 | 失败：%3</source>
-        <translation>Total: %1 | Done: %2 | Failed: %3</translation>
-    </message>
-    <message>
-        <source>图片批量处理      【%1】处理成功：%2 | 处理失败：%3</source>
-        <translation>Batch JPEG      [%1] Done: %2 | Failed: %3</translation>
-    </message>
-    <message>
-        <source>正在处理。。。</source>
-        <translation>Processing...</translation>
-    </message>
-    <message>
-        <source>图片放大预览</source>
-        <translation>Enlarged view</translation>
-    </message>
-    <message>
-        <source>图片放大预览   【 %1 X %2 】  %3 kb</source>
-        <translation>Enlarged view   [ %1 X %2 ]  %3 kb</translation>
-    </message>
-    <message>
-        <source>限制文件大小</source>
-        <translation>Size limit</translation>
-    </message>
-    <message>
-        <source>不超过</source>
-        <translation>max</translation>
-    </message>
-    <message>
-        <source>无法压缩到限定大小</source>
-        <translation>cannot compress within the size limit</translation>
-    </message>
-    <message>
-        <source>（质量 %1，缩小为 %2×%3）</source>
-        <translation> (quality %1, scaled down to %2×%3)</translation>
-    </message>
-    <message>
-        <source>（质量 %1）</source>
-        <translation> (quality %1)</translation>
     </message>
 </context>
 </TS>

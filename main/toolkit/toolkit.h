@@ -1,7 +1,8 @@
 // The window toolkit as the program's logic sees it: controls addressed by their
-// layout names (GB18030 texts), no Qt types. The Qt implementation lives beside this
-// file; the batch engine, the preview and the settings reach the windows only through
-// this interface, so tests drive the real window exactly as a user would.
+// layout names (GB18030 texts), no Qt types. The Qt implementation is main/ui's
+// (qt_toolkit.h); the window's front end over the engine, the preview and the settings
+// reach the windows only through this interface, so tests drive the real window exactly
+// as a user would.
 //
 // Threading: every operation may be called from any thread. Called on the window
 // thread it runs directly; from another thread it is carried out on the window thread

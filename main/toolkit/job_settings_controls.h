@@ -3,8 +3,8 @@
 
 #include "engine/job_settings.h"
 #include "engine/settings_file.h"
-#include "main/ui/main_window_names.h"
-#include "main/ui/toolkit.h"
+#include "main/toolkit/main_window_names.h"
+#include "main/toolkit/toolkit.h"
 
 namespace bj::ui {
 

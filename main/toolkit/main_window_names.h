@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/settings_file.h"
-#include "main/ui/window_text.h"
+#include "main/toolkit/window_text.h"
 
 namespace bj::ui::names {
 
