@@ -133,8 +133,8 @@ function(batchjpeg_package_depends_on library)
 endfunction()
 
 # batchjpeg_open_on_first_use(<target> <imported library> <macro>): <target> opens the
-# system library itself when a file first needs it (platform/shared_library.h) instead
-# of linking it, so the dynamic loader does not load it into every worker at start.
+# system library itself when a file first needs it (platform/library_on_first_use.h)
+# instead of linking it, so the dynamic loader does not load it into every worker at start.
 # <target> gets the library's headers and its versioned name (soname) as the text macro
 # <macro>, and the Debian package depends on the package that holds the library.
 function(batchjpeg_open_on_first_use target library macro)

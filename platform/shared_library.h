@@ -25,6 +25,10 @@ class SharedLibrary {
     return function != nullptr;
   }
 
+  // Leaves the library loaded until the process ends, for functions bound from it that
+  // may be called to the very end: by a thread still at work while the program exits.
+  void KeepLoaded() && { handle_.release(); }
+
  private:
   struct Closer {
     void operator()(void* handle) const;

@@ -1,7 +1,5 @@
 #include "imaging/formats/heif_reader.h"
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,7 +11,7 @@
 #include "imaging/colour/colour_transform.h"
 #include "imaging/colour/nclx_profile.h"
 #include "imaging/core/alpha_blend.h"
-#include "platform/shared_library.h"
+#include "imaging/formats/heif_library.h"
 
 namespace bj::imaging {
 
@@ -24,114 +22,25 @@ namespace {
 // its own thread rather than adding libheif's threads to every worker's.
 constexpr int kDecodingThreads = 0;
 
-// The functions of libheif the reader calls, bound when the first file needs them.
-struct HeifLibrary {
-  SharedLibrary library;
-  decltype(&::heif_init) heif_init = nullptr;
-  decltype(&::heif_context_alloc) heif_context_alloc = nullptr;
-  decltype(&::heif_context_free) heif_context_free = nullptr;
-  decltype(&::heif_context_read_from_memory_without_copy)
-      heif_context_read_from_memory_without_copy = nullptr;
-  decltype(&::heif_context_set_max_decoding_threads) heif_context_set_max_decoding_threads =
-      nullptr;
-  decltype(&::heif_context_get_primary_image_handle) heif_context_get_primary_image_handle =
-      nullptr;
-  decltype(&::heif_image_handle_release) heif_image_handle_release = nullptr;
-  decltype(&::heif_image_handle_get_width) heif_image_handle_get_width = nullptr;
-  decltype(&::heif_image_handle_get_height) heif_image_handle_get_height = nullptr;
-  decltype(&::heif_image_handle_has_alpha_channel) heif_image_handle_has_alpha_channel = nullptr;
-  decltype(&::heif_image_handle_is_premultiplied_alpha) heif_image_handle_is_premultiplied_alpha =
-      nullptr;
-  decltype(&::heif_image_handle_get_luma_bits_per_pixel)
-      heif_image_handle_get_luma_bits_per_pixel = nullptr;
-  decltype(&::heif_image_handle_get_raw_color_profile_size)
-      heif_image_handle_get_raw_color_profile_size = nullptr;
-  decltype(&::heif_image_handle_get_raw_color_profile) heif_image_handle_get_raw_color_profile =
-      nullptr;
-  decltype(&::heif_image_handle_get_nclx_color_profile) heif_image_handle_get_nclx_color_profile =
-      nullptr;
-  decltype(&::heif_nclx_color_profile_free) heif_nclx_color_profile_free = nullptr;
-  decltype(&::heif_image_handle_get_list_of_metadata_block_IDs)
-      heif_image_handle_get_list_of_metadata_block_IDs = nullptr;
-  decltype(&::heif_image_handle_get_metadata_content_type)
-      heif_image_handle_get_metadata_content_type = nullptr;
-  decltype(&::heif_image_handle_get_metadata_size) heif_image_handle_get_metadata_size = nullptr;
-  decltype(&::heif_image_handle_get_metadata) heif_image_handle_get_metadata = nullptr;
-  decltype(&::heif_decoding_options_alloc) heif_decoding_options_alloc = nullptr;
-  decltype(&::heif_decoding_options_free) heif_decoding_options_free = nullptr;
-  decltype(&::heif_decode_image) heif_decode_image = nullptr;
-  decltype(&::heif_image_release) heif_image_release = nullptr;
-  decltype(&::heif_image_get_primary_width) heif_image_get_primary_width = nullptr;
-  decltype(&::heif_image_get_primary_height) heif_image_get_primary_height = nullptr;
-  decltype(&::heif_image_get_plane_readonly) heif_image_get_plane_readonly = nullptr;
-
-  bool Bind() {
-    bool bound = true;
-#define BJ_BIND(function) bound = library.Bind(function, #function) && bound
-    BJ_BIND(heif_init);
-    BJ_BIND(heif_context_alloc);
-    BJ_BIND(heif_context_free);
-    BJ_BIND(heif_context_read_from_memory_without_copy);
-    BJ_BIND(heif_context_set_max_decoding_threads);
-    BJ_BIND(heif_context_get_primary_image_handle);
-    BJ_BIND(heif_image_handle_release);
-    BJ_BIND(heif_image_handle_get_width);
-    BJ_BIND(heif_image_handle_get_height);
-    BJ_BIND(heif_image_handle_has_alpha_channel);
-    BJ_BIND(heif_image_handle_is_premultiplied_alpha);
-    BJ_BIND(heif_image_handle_get_luma_bits_per_pixel);
-    BJ_BIND(heif_image_handle_get_raw_color_profile_size);
-    BJ_BIND(heif_image_handle_get_raw_color_profile);
-    BJ_BIND(heif_image_handle_get_nclx_color_profile);
-    BJ_BIND(heif_nclx_color_profile_free);
-    BJ_BIND(heif_image_handle_get_list_of_metadata_block_IDs);
-    BJ_BIND(heif_image_handle_get_metadata_content_type);
-    BJ_BIND(heif_image_handle_get_metadata_size);
-    BJ_BIND(heif_image_handle_get_metadata);
-    BJ_BIND(heif_decoding_options_alloc);
-    BJ_BIND(heif_decoding_options_free);
-    BJ_BIND(heif_decode_image);
-    BJ_BIND(heif_image_release);
-    BJ_BIND(heif_image_get_primary_width);
-    BJ_BIND(heif_image_get_primary_height);
-    BJ_BIND(heif_image_get_plane_readonly);
-#undef BJ_BIND
-    return bound;
-  }
-};
-
-// Null when libheif is not installed or lacks a function. Opened once and kept for the
-// life of the process: its codecs may hold threads, and a worker ends soon anyway.
-const HeifLibrary* Heif() {
-  static const HeifLibrary* const heif = []() -> const HeifLibrary* {
-    auto loaded = std::make_unique<HeifLibrary>();
-    loaded->library = SharedLibrary::Open("libheif.so.1");
-    if (!loaded->library.valid() || !loaded->Bind()) return nullptr;
-    loaded->heif_init(nullptr);
-    return loaded.release();
-  }();
-  return heif;
-}
-
 struct ContextFree {
-  void operator()(heif_context* context) const { Heif()->heif_context_free(context); }
+  void operator()(heif_context* context) const { Libheif()->heif_context_free(context); }
 };
 struct HandleRelease {
   void operator()(const heif_image_handle* handle) const {
-    Heif()->heif_image_handle_release(handle);
+    Libheif()->heif_image_handle_release(handle);
   }
 };
 struct ImageRelease {
-  void operator()(const heif_image* image) const { Heif()->heif_image_release(image); }
+  void operator()(const heif_image* image) const { Libheif()->heif_image_release(image); }
 };
 struct NclxFree {
   void operator()(heif_color_profile_nclx* nclx) const {
-    Heif()->heif_nclx_color_profile_free(nclx);
+    Libheif()->heif_nclx_color_profile_free(nclx);
   }
 };
 struct OptionsFree {
   void operator()(heif_decoding_options* options) const {
-    Heif()->heif_decoding_options_free(options);
+    Libheif()->heif_decoding_options_free(options);
   }
 };
 using Handle = std::unique_ptr<const heif_image_handle, HandleRelease>;
@@ -155,7 +64,7 @@ struct OpenedHeif {
 
 std::optional<OpenedHeif> Open(std::span<const std::uint8_t> bytes, DecodeFailure& failure) {
   failure = DecodeFailure::kNotReadable;
-  const HeifLibrary* heif = Heif();
+  const HeifLibrary* heif = Libheif();
   if (heif == nullptr || !IsHeif(bytes)) return std::nullopt;
   OpenedHeif opened;
   opened.context.reset(heif->heif_context_alloc());
@@ -180,7 +89,7 @@ std::optional<OpenedHeif> Open(std::span<const std::uint8_t> bytes, DecodeFailur
 // The ICC profile the picture's colours are described by: its own, or the one its nclx
 // box stands for; empty for sRGB.
 Bytes ProfileOf(const heif_image_handle* handle) {
-  const HeifLibrary* heif = Heif();
+  const HeifLibrary* heif = Libheif();
   try {
     const std::size_t size = heif->heif_image_handle_get_raw_color_profile_size(handle);
     if (size > 0) {
@@ -278,7 +187,7 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 }
 
 Bytes Metadata(const heif_image_handle* handle, heif_item_id id) {
-  const HeifLibrary* heif = Heif();
+  const HeifLibrary* heif = Libheif();
   Bytes data(heif->heif_image_handle_get_metadata_size(handle, id));
   if (data.empty() || heif->heif_image_handle_get_metadata(handle, id, data.data()).code !=
                           heif_error_Ok) {
@@ -312,7 +221,7 @@ std::optional<PictureSize> ReadHeifSize(std::span<const std::uint8_t> bytes) {
   DecodeFailure failure{};
   const auto opened = Open(bytes, failure);
   if (!opened) return std::nullopt;
-  const HeifLibrary* heif = Heif();
+  const HeifLibrary* heif = Libheif();
   const PictureSize size{heif->heif_image_handle_get_width(opened->primary.get()),
                          heif->heif_image_handle_get_height(opened->primary.get())};
   if (size.width <= 0 || size.height <= 0) return std::nullopt;
@@ -325,7 +234,7 @@ std::optional<Raster> DecodeHeif(std::span<const std::uint8_t> bytes, DecodeFail
   try {
     const auto opened = Open(bytes, why);
     if (!opened) return std::nullopt;
-    const HeifLibrary* heif = Heif();
+    const HeifLibrary* heif = Libheif();
     const heif_image_handle* handle = opened->primary.get();
     RowForm form;
     form.width = heif->heif_image_handle_get_width(handle);
@@ -396,7 +305,7 @@ PhotoSegments ReadHeifPhotoInfo(std::span<const std::uint8_t> bytes) {
     DecodeFailure failure{};
     const auto opened = Open(bytes, failure);
     if (!opened) return info;
-    const HeifLibrary* heif = Heif();
+    const HeifLibrary* heif = Libheif();
     const heif_image_handle* handle = opened->primary.get();
     heif_item_id exif = 0;
     if (heif->heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &exif, 1) == 1) {

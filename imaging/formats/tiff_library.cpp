@@ -1,45 +1,34 @@
 #include "imaging/formats/tiff_library.h"
 
-#include "platform/shared_library.h"
+#include "platform/library_on_first_use.h"
 
 namespace bj::imaging {
 
 namespace {
 
-struct LoadedTiffLibrary {
-  SharedLibrary library;
-  TiffLibrary functions;
-  bool complete = false;
-};
-
-LoadedTiffLibrary Load() {
-  LoadedTiffLibrary loaded;
-  loaded.library = SharedLibrary::Open(BATCHJPEG_LIBTIFF_SONAME);
-  TiffLibrary& f = loaded.functions;
-  const SharedLibrary& l = loaded.library;
+bool Bind(const SharedLibrary& library, TiffLibrary& f) {
   decltype(&::TIFFSetErrorHandler) setErrorHandler = nullptr;
   decltype(&::TIFFSetWarningHandler) setWarningHandler = nullptr;
-  loaded.complete = l.Bind(f.TIFFClientOpen, "TIFFClientOpen") &&
-                    l.Bind(f.TIFFClose, "TIFFClose") && l.Bind(f.TIFFGetField, "TIFFGetField") &&
-                    l.Bind(f.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted") &&
-                    l.Bind(f.TIFFRGBAImageOK, "TIFFRGBAImageOK") &&
-                    l.Bind(f.TIFFIsCODECConfigured, "TIFFIsCODECConfigured") &&
-                    l.Bind(f.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented") &&
-                    l.Bind(setErrorHandler, "TIFFSetErrorHandler") &&
-                    l.Bind(setWarningHandler, "TIFFSetWarningHandler");
-  if (loaded.complete) {
+  const bool bound = library.Bind(f.TIFFClientOpen, "TIFFClientOpen") &&
+                     library.Bind(f.TIFFClose, "TIFFClose") &&
+                     library.Bind(f.TIFFGetField, "TIFFGetField") &&
+                     library.Bind(f.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted") &&
+                     library.Bind(f.TIFFRGBAImageOK, "TIFFRGBAImageOK") &&
+                     library.Bind(f.TIFFIsCODECConfigured, "TIFFIsCODECConfigured") &&
+                     library.Bind(f.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented") &&
+                     library.Bind(setErrorHandler, "TIFFSetErrorHandler") &&
+                     library.Bind(setWarningHandler, "TIFFSetWarningHandler");
+  if (bound) {
     setErrorHandler(nullptr);
     setWarningHandler(nullptr);
   }
-  return loaded;
+  return bound;
 }
+
+constinit LibraryOnFirstUse<TiffLibrary> libtiff(BATCHJPEG_LIBTIFF_SONAME, Bind);
 
 }  // namespace
 
-const TiffLibrary* Libtiff() {
-  // Opened once, by whichever thread reads the first TIFF; kept open until the end.
-  static const LoadedTiffLibrary loaded = Load();
-  return loaded.complete ? &loaded.functions : nullptr;
-}
+const TiffLibrary* Libtiff() { return libtiff.functions(); }
 
 }  // namespace bj::imaging

@@ -1,8 +1,5 @@
 #include "imaging/formats/webp_reader.h"
 
-#include <webp/decode.h>
-#include <webp/demux.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,60 +7,15 @@
 #include "imaging/colour/colour_transform.h"
 #include "imaging/core/alpha_blend.h"
 #include "imaging/core/orientation.h"
+#include "imaging/formats/webp_library.h"
 #include "imaging/metadata/exif_segment.h"
-#include "platform/shared_library.h"
 
 namespace bj::imaging {
 
 namespace {
 
-// The functions of libwebp and its demuxer the reader calls, bound when the first file
-// needs them. The headers' own entry points are inline wrappers of these.
-struct WebpLibrary {
-  SharedLibrary decoder;
-  SharedLibrary demuxer;
-  decltype(&::WebPInitDecoderConfigInternal) WebPInitDecoderConfigInternal = nullptr;
-  decltype(&::WebPDecode) WebPDecode = nullptr;
-  decltype(&::WebPDemuxInternal) WebPDemuxInternal = nullptr;
-  decltype(&::WebPDemuxDelete) WebPDemuxDelete = nullptr;
-  decltype(&::WebPDemuxGetI) WebPDemuxGetI = nullptr;
-  decltype(&::WebPDemuxGetFrame) WebPDemuxGetFrame = nullptr;
-  decltype(&::WebPDemuxReleaseIterator) WebPDemuxReleaseIterator = nullptr;
-  decltype(&::WebPDemuxGetChunk) WebPDemuxGetChunk = nullptr;
-  decltype(&::WebPDemuxReleaseChunkIterator) WebPDemuxReleaseChunkIterator = nullptr;
-
-  bool Bind() {
-    bool bound = true;
-#define BJ_BIND(from, function) bound = from.Bind(function, #function) && bound
-    BJ_BIND(decoder, WebPInitDecoderConfigInternal);
-    BJ_BIND(decoder, WebPDecode);
-    BJ_BIND(demuxer, WebPDemuxInternal);
-    BJ_BIND(demuxer, WebPDemuxDelete);
-    BJ_BIND(demuxer, WebPDemuxGetI);
-    BJ_BIND(demuxer, WebPDemuxGetFrame);
-    BJ_BIND(demuxer, WebPDemuxReleaseIterator);
-    BJ_BIND(demuxer, WebPDemuxGetChunk);
-    BJ_BIND(demuxer, WebPDemuxReleaseChunkIterator);
-#undef BJ_BIND
-    return bound;
-  }
-};
-
-// Null when either library is not installed or lacks a function; kept for the life of
-// the process once opened.
-const WebpLibrary* Webp() {
-  static const WebpLibrary* const webp = []() -> const WebpLibrary* {
-    auto loaded = std::make_unique<WebpLibrary>();
-    loaded->decoder = SharedLibrary::Open("libwebp.so.7");
-    loaded->demuxer = SharedLibrary::Open("libwebpdemux.so.2");
-    if (!loaded->decoder.valid() || !loaded->demuxer.valid() || !loaded->Bind()) return nullptr;
-    return loaded.release();
-  }();
-  return webp;
-}
-
 struct DemuxDelete {
-  void operator()(WebPDemuxer* demux) const { Webp()->WebPDemuxDelete(demux); }
+  void operator()(WebPDemuxer* demux) const { Libwebpdemux()->WebPDemuxDelete(demux); }
 };
 
 // The file's chunks, read without decoding anything (the bytes must outlive them).
@@ -75,32 +27,32 @@ struct Demuxed {
 
 std::optional<Demuxed> Demux(std::span<const std::uint8_t> bytes, DecodeFailure& failure) {
   failure = DecodeFailure::kNotReadable;
-  const WebpLibrary* webp = Webp();
-  if (webp == nullptr || !IsWebp(bytes)) return std::nullopt;
+  const WebpDemuxLibrary* webpdemux = Libwebpdemux();
+  if (Libwebp() == nullptr || webpdemux == nullptr || !IsWebp(bytes)) return std::nullopt;
   const WebPData data{bytes.data(), bytes.size()};
   WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
   Demuxed demuxed;
   // Partial, so that a file cut short is told from one that is no WebP at all.
-  demuxed.demux.reset(webp->WebPDemuxInternal(&data, 1, &state, WEBP_DEMUX_ABI_VERSION));
+  demuxed.demux.reset(webpdemux->WebPDemuxInternal(&data, 1, &state, WEBP_DEMUX_ABI_VERSION));
   if (!demuxed.demux || state != WEBP_DEMUX_DONE) {
     failure = DecodeFailure::kDamaged;
     return std::nullopt;
   }
   demuxed.canvasWidth =
-      static_cast<int>(webp->WebPDemuxGetI(demuxed.demux.get(), WEBP_FF_CANVAS_WIDTH));
+      static_cast<int>(webpdemux->WebPDemuxGetI(demuxed.demux.get(), WEBP_FF_CANVAS_WIDTH));
   demuxed.canvasHeight =
-      static_cast<int>(webp->WebPDemuxGetI(demuxed.demux.get(), WEBP_FF_CANVAS_HEIGHT));
+      static_cast<int>(webpdemux->WebPDemuxGetI(demuxed.demux.get(), WEBP_FF_CANVAS_HEIGHT));
   return demuxed;
 }
 
 // The first chunk of that kind; empty when there is none.
 std::span<const std::uint8_t> Chunk(const WebPDemuxer* demux, const char* fourcc) {
-  const WebpLibrary* webp = Webp();
+  const WebpDemuxLibrary* webpdemux = Libwebpdemux();
   WebPChunkIterator chunk{};
-  if (!webp->WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) return {};
+  if (!webpdemux->WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) return {};
   // The payload points into the file's bytes, which outlive the iterator.
   const std::span<const std::uint8_t> payload(chunk.chunk.bytes, chunk.chunk.size);
-  webp->WebPDemuxReleaseChunkIterator(&chunk);
+  webpdemux->WebPDemuxReleaseChunkIterator(&chunk);
   return payload;
 }
 
@@ -123,7 +75,7 @@ DecodeFailure FailureOf(VP8StatusCode status) {
 // `stride` bytes.
 VP8StatusCode DecodeFrame(const WebPIterator& frame, std::uint8_t* pixels, std::size_t size,
                           int stride) {
-  const WebpLibrary* webp = Webp();
+  const WebpLibrary* webp = Libwebp();
   WebPDecoderConfig config;
   if (!webp->WebPInitDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION))
     return VP8_STATUS_INVALID_PARAM;
@@ -217,15 +169,15 @@ std::optional<Raster> DecodeWebp(std::span<const std::uint8_t> bytes, DecodeFail
       why = DecodeFailure::kTooLarge;
       return std::nullopt;
     }
-    const WebpLibrary* webp = Webp();
+    const WebpDemuxLibrary* webpdemux = Libwebpdemux();
     WebPIterator frame{};
-    if (!webp->WebPDemuxGetFrame(demuxed->demux.get(), 1, &frame)) {
+    if (!webpdemux->WebPDemuxGetFrame(demuxed->demux.get(), 1, &frame)) {
       why = DecodeFailure::kDamaged;
       return std::nullopt;
     }
     std::optional<Raster> raster;
     if (frame.complete) raster = DecodeCanvas(*demuxed, frame, why);
-    webp->WebPDemuxReleaseIterator(&frame);
+    webpdemux->WebPDemuxReleaseIterator(&frame);
     if (!raster) {
       if (!frame.complete) why = DecodeFailure::kDamaged;
       return std::nullopt;

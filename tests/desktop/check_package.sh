@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build, has lintian review it, installs it with
 # dpkg into a scratch root and checks it as a user's system would get it: exactly the
-# expected files under /usr, the libraries found by dpkg-shlibdeps, the CJK font and
-# the libraries opened on first use among its dependencies, its licence, manual pages
-# and one version throughout, a menu entry that leaves folders to the file manager, and
-# an installed program that starts, writes out a worker that runs on the system's
-# shared libraries, and closes cleanly when asked to.
+# expected files under /usr, the libraries found by dpkg-shlibdeps, the CJK font, every
+# library opened on first use and every library the carried photo information module
+# links among its dependencies, its licence, manual pages and one version throughout, a
+# menu entry that leaves folders to the file manager, and an installed program that
+# starts, writes out a worker that runs on the system's shared libraries, and closes
+# cleanly when asked to.
 #   check_package.sh <build folder> <expected file list> <application id>
+#                    <sonames opened on first use> <photo information module>
 set -euo pipefail
 build=$1
 expected=$2
 id=$3
+read -r -a opened_sonames <<<"$4"
+photo_info_module=$5
 scratch=$(mktemp -d)
 program_pid=
 cleanup() {
@@ -34,12 +38,49 @@ lintian --fail-on error,warning --tag-display-limit 0 "$package" >"$scratch/lint
 $(cat "$scratch/lintian.txt")"
 
 depends=$(dpkg-deb --field "$package" Depends)
-# libtiff, giflib and TurboJPEG, which the program opens only when a file needs them, and
-# Exiv2, which the photo information module it carries links, as well.
-for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n libtiff6 libgif7 libturbojpeg0 libexiv2-27; do
-  [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
-    fail "the package does not depend on $needed: $depends"
+depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
+for needed in libc6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n; do
+  depends_on "$needed" || fail "the package does not depend on $needed: $depends"
 done
+
+# The libraries a program or module names itself (not those they bring in turn), one a
+# line with the file the dynamic loader finds for it: "libjpeg.so.62 /lib/.../libjpeg.so.62"
+# (the loader by its path).
+named_libraries() {
+  local soname
+  for soname in $(readelf --dynamic "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    echo "$soname $(ldd "$1" | awk -v name="$soname" '
+      $1 == name && $2 == "=>" { print $3; exit }
+      substr($1, length($1) - length(name)) == "/" name { print $1; exit }')"
+  done
+}
+# Each library of the lines "soname file" is on this system, in a package that the
+# package depends on.
+check_held_by_dependencies() { # <who needs them> <libraries>
+  local soname path owner
+  while read -r soname path; do
+    [ -n "$path" ] || fail "$1 needs $soname, which this system lacks"
+    owner=$({ dpkg-query --search "$path" || dpkg-query --search "$(realpath "$path")"; } \
+      2>/dev/null | head -n1 | cut -d: -f1)
+    [ -n "$owner" ] || fail "no package holds $path, which $1 needs"
+    depends_on "$owner" ||
+      fail "$1 needs $soname from $owner, which the package does not depend on: $depends"
+  done <<<"$2"
+}
+
+# What dpkg-shlibdeps cannot see, since no installed program links it: every library
+# the program opens only when a file needs it, as the build named it and as the dynamic
+# loader finds it, and Exiv2 with the rest of what the photo information module links.
+[ ${#opened_sonames[@]} -gt 0 ] || fail "the build names no library opened on first use"
+opened_libraries=$(for soname in "${opened_sonames[@]}"; do
+  echo "$soname $(PATH=$PATH:/usr/sbin:/sbin ldconfig -p |
+    awk -v name="$soname" '$1 == name && $(NF - 1) == "=>" { print $NF; exit }')"
+done)
+check_held_by_dependencies "the program, on first use," "$opened_libraries"
+module_libraries=$(named_libraries "$photo_info_module")
+grep -q '^libexiv2\.so\.' <<<"$module_libraries" ||
+  fail "the photo information module does not link Exiv2: $module_libraries"
+check_held_by_dependencies "the photo information module" "$module_libraries"
 
 # A root with an empty package database; the libraries the package depends on are
 # not in it, so only their absence is forgiven.
@@ -112,25 +153,14 @@ done
 # The worker takes the system's shared picture libraries, so that their security
 # updates reach it: libjpeg among those the dynamic loader brings, each from a package
 # the package depends on; the decoders only some files need are not among them.
-needed_libraries=$(readelf --dynamic "$worker" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+needed_libraries=$(named_libraries "$worker")
 grep -q '^libjpeg\.so\.' <<<"$needed_libraries" ||
   fail "the worker does not load the system's libjpeg: $needed_libraries"
-for soname in $needed_libraries; do
-  case $soname in
-  libtiff.* | libgif.* | libheif.* | libwebp.* | libturbojpeg.*)
-    fail "the worker loads $soname at start, which only some files need" ;;
-  esac
-  # "libjpeg.so.62 => /lib/.../libjpeg.so.62 (...)", or the loader by its path.
-  path=$(ldd "$worker" | awk -v name="$soname" '
-    $1 == name && $2 == "=>" { print $3; exit }
-    substr($1, length($1) - length(name)) == "/" name { print $1; exit }')
-  [ -n "$path" ] || fail "the worker needs $soname, which this system lacks"
-  owner=$({ dpkg-query --search "$path" || dpkg-query --search "$(realpath "$path")"; } \
-    2>/dev/null | head -n1 | cut -d: -f1)
-  [ -n "$owner" ] || fail "no package holds $path, which the worker needs"
-  [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
-    fail "the worker needs $soname from $owner, which the package does not depend on: $depends"
+for opened in "${opened_sonames[@]}"; do
+  ! cut -d' ' -f1 <<<"$needed_libraries" | grep -qxF "$opened" ||
+    fail "the worker loads $opened at start, which only some files need"
 done
+check_held_by_dependencies "the worker" "$needed_libraries"
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?
