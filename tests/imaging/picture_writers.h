@@ -1087,10 +1087,13 @@ inline bool WriteTiffWithPhotoInfo(const std::string& path, int width, int heigh
     TIFFCreateEXIFDirectory(tiff);
     TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, kTakenAt);
     TIFFWriteCustomDirectory(tiff, &exifAt);
+    // Written; libtiff does not free a custom directory's values when the next is made.
+    TIFFFreeDirectory(tiff);
     TIFFCreateGPSDirectory(tiff);
     TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N");
     TIFFSetField(tiff, GPSTAG_LATITUDE, kLatitude);
     TIFFWriteCustomDirectory(tiff, &gpsAt);
+    TIFFFreeDirectory(tiff);
     TIFFCreateDirectory(tiff);
     TIFFSetField(tiff, TIFFTAG_MAKE, kCameraMake);
     TIFFSetField(tiff, TIFFTAG_MODEL, kCameraModel);

@@ -36,7 +36,8 @@ BjSegment Joined(std::string_view signature, const void* body, std::size_t bodyS
   if (bodySize == 0 || size > maxSize) return {nullptr, 0};
   auto* data = static_cast<unsigned char*>(std::malloc(size));
   if (data == nullptr) return {nullptr, 0};
-  std::memcpy(data, signature.data(), signature.size());
+  // A block without a signature has no signature bytes to copy (and no address).
+  if (!signature.empty()) std::memcpy(data, signature.data(), signature.size());
   std::memcpy(data + signature.size(), body, bodySize);
   return {data, size};
 }
