@@ -187,34 +187,18 @@ std::optional<Raster> DecodeTiffFile(ByteSource& file, const DecodeRequest& requ
 }
 
 // --- HEIF (HEIC, AVIF): libheif's turn, mirror and crop, its colours through its profile
-// or nclx box. Its decoder refuses a picture beyond the pixel limit itself, from the
-// boxes it reads anyway.
+// or nclx box. WebP: the first frame on its canvas, upright by its Exif Orientation, its
+// colours through its ICC profile. Both decoders refuse a picture beyond the pixel limit
+// themselves, from the boxes or chunks they read anyway, so the request's longest side
+// is checked on what they give.
 
-std::optional<Raster> DecodeHeifPicture(ByteSpan bytes, DecodeFailure& failure) {
-  return DecodeHeif(bytes, &failure);
-}
-
-std::optional<Raster> DecodeHeifFile(ByteSource& file, const DecodeRequest& request,
-                                     DecodeFailure& failure) {
+template <std::optional<Raster> (*kDecode)(ByteSpan, DecodeFailure*)>
+std::optional<Raster> DecodeCheckingSides(ByteSource& file, const DecodeRequest& request,
+                                          DecodeFailure& failure) {
   failure = DecodeFailure::kNotReadable;
   const auto bytes = Whole(file);
   if (!bytes) return std::nullopt;
-  auto raster = DecodeHeifPicture(*bytes, failure);
-  if (raster && !Allowed(PictureSize{raster->width, raster->height}, request, failure)) {
-    return std::nullopt;
-  }
-  return raster;
-}
-
-// --- WebP: the first frame on its canvas, upright by its Exif Orientation, its colours
-// through its ICC profile.
-
-std::optional<Raster> DecodeWebpFile(ByteSource& file, const DecodeRequest& request,
-                                     DecodeFailure& failure) {
-  failure = DecodeFailure::kNotReadable;
-  const auto bytes = Whole(file);
-  if (!bytes) return std::nullopt;
-  auto raster = DecodeWebp(*bytes, &failure);
+  auto raster = kDecode(*bytes, &failure);
   if (raster && !Allowed(PictureSize{raster->width, raster->height}, request, failure)) {
     return std::nullopt;
   }
@@ -237,10 +221,10 @@ constexpr std::array kReaders{
                   DecodePcxFile, NoPhotoInfo},
     PictureReader{PictureFormat::kTiff, RecognisesTiff, SizeOfWhole<ReadTiffSize>, true,
                   DecodeTiffFile, PhotoInfoOfWhole<ReadFilePhotoInfo>},
-    PictureReader{PictureFormat::kHeif, IsHeif, SizeOfWhole<ReadHeifSize>, true, DecodeHeifFile,
-                  PhotoInfoOfWhole<ReadHeifPhotoInfo>},
-    PictureReader{PictureFormat::kWebp, IsWebp, SizeOfWhole<ReadWebpSize>, true, DecodeWebpFile,
-                  PhotoInfoOfWhole<ReadWebpPhotoInfo>},
+    PictureReader{PictureFormat::kHeif, IsHeif, SizeOfWhole<ReadHeifSize>, true,
+                  DecodeCheckingSides<DecodeHeif>, PhotoInfoOfWhole<ReadHeifPhotoInfo>},
+    PictureReader{PictureFormat::kWebp, IsWebp, SizeOfWhole<ReadWebpSize>, true,
+                  DecodeCheckingSides<DecodeWebp>, PhotoInfoOfWhole<ReadWebpPhotoInfo>},
 };
 
 }  // namespace
